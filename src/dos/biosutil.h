@@ -1,0 +1,53 @@
+#pragma once
+// The DOS services the program asks about files, directories and the printer, carried out on the
+// host file system (drive C: is "/", names are matched without regard to case, only valid 8.3
+// names are visible). Status values are DOS's: 1 = done and 0 = failed for the services; 0 =
+// found for the search primitives.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace newskit::dos {
+
+inline constexpr std::size_t kFindBufferSize = 43;
+
+// Attribute bits of a directory entry and of a search mask.
+inline constexpr std::uint8_t kAttrReadOnly = 0x01;
+inline constexpr std::uint8_t kAttrHidden = 0x02;
+inline constexpr std::uint8_t kAttrSystem = 0x04;
+inline constexpr std::uint8_t kAttrVolume = 0x08;
+inline constexpr std::uint8_t kAttrDirectory = 0x10;
+inline constexpr std::uint8_t kAttrArchive = 0x20;
+inline constexpr int kMaskFilesAndDirectories = 0x10;
+inline constexpr int kMaskEverything = 0x3F;
+
+// Search status.
+inline constexpr int kFound = 0;
+inline constexpr int kNoMoreEntries = 1;
+inline constexpr int kBadBuffer = 2;
+
+// A directory search: `buffer` becomes the 43-byte find buffer (bytes 0-20 identify the search,
+// 21 attribute, 22-23 time word, 24-25 date word, 26-29 size, 30-42 name NUL-terminated).
+int FindFirstEntry(std::string_view pattern, std::string& buffer, int mask);
+int FindNextEntry(std::string& buffer);
+
+int FileExists(std::string_view name);       // any entry matches (mask 3Fh)
+int DirectoryExists(std::string_view name);  // a directory or ordinary file matches (mask 10h)
+
+std::string QueryCurrentDrive();                        // "C:"
+std::string QueryCurrentDirectory(std::string_view drive = "");  // "C:\" or "C:\HOME\ANN"; "" if invalid
+
+int ChangeDir(std::string_view path);
+int MakeDir(std::string_view path);
+int RemoveDir(std::string_view path);
+int DeleteFiles(std::string_view pattern);
+
+// Printer readiness by the DOS rule over the status byte: 0 only when the I/O-error, selected and
+// out-of-paper bits are all clear.
+int PrinterReadyFromStatus(std::uint8_t status);
+// The status byte of the host's printer: 90h when an `lp` program is on the search path, else 00h.
+std::uint8_t PrinterStatus(int printer);
+int PrinterReady(int printer);
+
+}  // namespace newskit::dos

@@ -1,0 +1,21 @@
+#pragma once
+// The command interpreter. It runs no shell: it knows one program, `pkunzip`, and runs it
+// in-process on the current directory.
+
+#include <string>
+#include <string_view>
+
+namespace newskit::dos {
+
+struct CommandResult {
+  bool ok = false;
+  // Why the command failed, in words fit for a notice; "" when it succeeded.
+  std::string reason;
+  // Files the command produced (for pkunzip: the entries unpacked).
+  int filesWritten = 0;
+};
+
+// Runs a DOS command line such as "pkunzip ..\USAT1221.ZIP" (the name may carry trailing blanks).
+CommandResult RunCommand(std::string_view commandLine);
+
+}  // namespace newskit::dos

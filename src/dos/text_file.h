@@ -1,0 +1,58 @@
+#pragma once
+// Text files by DOS name, read as BASIC's LINE INPUT reads them (a line ends at CR LF, LF or CR; a
+// Ctrl+Z byte ends the file; a line keeps at most its first 32,767 bytes) and written with CR LF.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace newskit::dos {
+
+inline constexpr std::size_t kMaxLineLength = 32767;
+
+class TextFileReader {
+ public:
+  // Nothing when the file does not exist or cannot be opened for reading (a directory included).
+  static std::optional<TextFileReader> Open(std::string_view dosName);
+
+  // Reads the next line without its line end; false when the file has no more data.
+  bool ReadLine(std::string& line);
+  // True when no data is left (the end of the file or a Ctrl+Z byte is next).
+  bool AtEnd();
+  // True after a read error; the lines read until then stay valid.
+  bool Failed() const { return failed_; }
+
+ private:
+  explicit TextFileReader(std::FILE* file) : file_(file, &std::fclose) {}
+  int Peek();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  bool failed_ = false;
+};
+
+enum class WriteMode { kCreate, kAppend };
+
+class TextFileWriter {
+ public:
+  // kCreate empties an existing file; kAppend adds to it. Both create a missing file.
+  static std::optional<TextFileWriter> Open(std::string_view dosName, WriteMode mode);
+
+  // Writes the line and CR LF; false once any write failed.
+  bool WriteLine(std::string_view line);
+  // Flushes and closes; false when anything written was lost.
+  bool Close();
+  // The reason of the first failure ("" when none), for a notice.
+  const std::string& Error() const { return error_; }
+
+ private:
+  explicit TextFileWriter(std::FILE* file) : file_(file, &std::fclose) {}
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::string error_;
+};
+
+// The reason why a file could not be opened or written, from the last failed call of this module,
+// in words fit for a notice ("Permission denied").
+std::string LastFileError();
+
+}  // namespace newskit::dos

@@ -1,0 +1,29 @@
+#pragma once
+// The screens between which the shell's loop passes control, and the run state they share.
+
+#include <cstdint>
+#include <string>
+
+namespace newskit::shell {
+
+enum class ScreenId {
+  kMainMenu,
+  kPacketSelection,
+  kScanHeadlines,
+  kSectionMenu,
+  kSectionBrowser,  // entered from the main menu or after unpacking: rebuilds the section titles
+  kSectionList,     // the section list again, from the article reader
+  kArticleList,
+  kConfigMenu,
+  kShutDown,
+};
+
+struct RunState {
+  std::string startDirectory;  // DOS form, "C:\NEWS"
+  std::string releaseBanner;   // "NEWSKIT - Release 1.15  mm-dd-yyyy"
+  std::string readingMode;     // "", "H", "S" or "A"
+  std::int16_t packetCount = 0;
+  ScreenId screenId = ScreenId::kMainMenu;
+};
+
+}  // namespace newskit::shell

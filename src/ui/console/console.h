@@ -1,0 +1,60 @@
+#pragma once
+// The Console: the screen buffer plus keyboard, tone and clock. The screen operations act on the
+// buffer; a back end supplies the rest and presents the buffer before every wait.
+
+#include <string>
+#include <string_view>
+
+#include "ui/console/screen_buffer.h"
+
+namespace newskit::ui {
+
+inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr double kSecondsPerDay = 86400.0;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  ScreenBuffer& Screen() { return screen_; }
+  const ScreenBuffer& Screen() const { return screen_; }
+
+  // Screen operations.
+  void SetColors(int foreground, int background) { screen_.SetColors(foreground, background); }
+  // The border (overscan) colour exists only on a PC display; a terminal has no counterpart.
+  void SetColors(int foreground, int background, int /*border*/) { SetColors(foreground, background); }
+  void ClearScreen() { screen_.Clear(); }
+  void MoveCursor(int row, int col) { screen_.MoveCursor(row, col); }
+  void SetCursorShape(bool visible, int firstLine, int lastLine) {
+    screen_.SetCursorShape(visible, firstLine, lastLine);
+  }
+  void WriteText(std::string_view text, bool lineEnd) { screen_.WriteText(text, lineEnd); }
+  std::uint8_t ReadAttribute(int row, int col) const { return screen_.ReadAttribute(row, col); }
+  void WriteCells(std::string_view text, int row, int col, std::uint8_t attribute) {
+    screen_.WriteCells(text, row, col, attribute);
+  }
+  void ScrollRect(int top, int left, int bottom, int right, int lines, ScrollDirection direction,
+                  std::uint8_t fill) {
+    screen_.ScrollRect(top, left, bottom, right, lines, direction, fill);
+  }
+
+  // Presents the screen, then blocks until a key is typed and returns its key string (never "").
+  virtual std::string WaitKey() = 0;
+  // Sounds a tone; successive tones play one after the other.
+  virtual void Tone(int frequencyHz, int ticks) = 0;
+  // Seconds since local midnight, in steps of one timer tick; back to 0 at midnight.
+  virtual double Clock() = 0;
+  // Presents the screen, then blocks for about this many seconds without reading keys, so keys
+  // typed meanwhile stay queued.
+  virtual void Sleep(double seconds) = 0;
+  // Sends the screen to the display now (the waits above do it themselves).
+  virtual void Present() {}
+
+ private:
+  ScreenBuffer screen_;
+};
+
+}  // namespace newskit::ui

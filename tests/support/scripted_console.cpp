@@ -1,0 +1,50 @@
+#include "support/scripted_console.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/screen_text.h"
+
+namespace newskit::test {
+
+ScriptedConsole::ScriptedConsole(std::vector<std::string> keys, double clock)
+    : keys_(keys.begin(), keys.end()), clock_(clock) {}
+
+void ScriptedConsole::PushKeys(const std::vector<std::string>& keys) {
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
+std::string ScriptedConsole::WaitKey() {
+  if (keys_.empty()) {
+    ADD_FAILURE() << "the scripted keys ran dry; the screen reads:\n" << ScreenDump(Screen());
+    throw KeysRanDry{};
+  }
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  ++keysRead_;
+  return key;
+}
+
+void ScriptedConsole::Sleep(double seconds) {
+  if (seconds <= 0) return;
+  // The clock moves in whole timer ticks, as the PC's does.
+  const double ticks = std::ceil(seconds * ui::kTicksPerSecond - 1e-9);
+  const double step = ticks / ui::kTicksPerSecond;
+  slept_ += step;
+  clock_ = std::fmod(clock_ + step, ui::kSecondsPerDay);
+}
+
+int ScriptedConsole::AlertCount() const {
+  int count = 0;
+  for (std::size_t i = 0; i + 2 < tones_.size(); ++i) {
+    if (tones_[i].frequencyHz == 1000 && tones_[i + 1].frequencyHz == 1500 &&
+        tones_[i + 2].frequencyHz == 600) {
+      ++count;
+      i += 2;
+    }
+  }
+  return count;
+}
+
+}  // namespace newskit::test
