@@ -1,0 +1,81 @@
+#include "ui/menu_bar.h"
+
+#include "ui/console/keys.h"
+#include "ui/primitives.h"
+
+namespace newskit::ui {
+namespace {
+
+int EntryLineWidth(const std::vector<std::string>& entries) {
+  int total = 0;
+  for (const auto& entry : entries) total += static_cast<int>(entry.size());
+  return total + 2 * static_cast<int>(entries.size()) - 1;
+}
+
+void DrawEntries(Console& console, int row, int col, int textFg, int winBg,
+                 const std::vector<std::string>& entries, int choice) {
+  console.MoveCursor(row + 1, col + 2);
+  const int count = static_cast<int>(entries.size());
+  for (int i = 1; i < count; ++i) {
+    if (i == choice) {
+      console.SetColors(kBlack, kWhite);
+    } else {
+      console.SetColors(textFg, winBg);
+    }
+    console.WriteText(entries[static_cast<std::size_t>(i - 1)], false);
+    console.SetColors(textFg, winBg);
+    console.WriteText("  ", false);
+  }
+  if (choice == count) console.SetColors(kBlack, kWhite);
+  console.WriteText(entries.back(), true);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitMenuEntries(std::string_view items) {
+  std::vector<std::string> entries;
+  std::string_view rest = items;
+  while (!rest.empty() && entries.size() < kMaxMenuEntries) {
+    if (rest.size() < 2) break;
+    const auto blank = rest.find(' ');
+    if (blank == std::string_view::npos) {
+      entries.push_back(" " + std::string(rest) + " ");
+      break;
+    }
+    entries.push_back(" " + std::string(rest.substr(0, blank + 1)));
+    rest.remove_prefix(blank + 1);
+  }
+  return entries;
+}
+
+int MenuBar(Console& console, int row, int col, int boxType, int textFg, int winFg, int winBg,
+            std::string_view items, std::string_view title) {
+  const std::vector<std::string> entries = SplitMenuEntries(items);
+  if (entries.empty()) return 0;
+  const int count = static_cast<int>(entries.size());
+  const int total = EntryLineWidth(entries);
+  DrawBox(console, row, col, row + 2, col + total + 2, boxType, winFg, winBg, "");
+  if (!title.empty()) PrintAt(console, row, col + 2, winFg, winBg, title);
+
+  int choice = 1;
+  DrawEntries(console, row, col, textFg, winBg, entries, choice);
+  for (;;) {
+    switch (keys::LastCode(console.WaitKey())) {
+      case keys::kEnterCode:
+        return choice;
+      case keys::kScanRight:
+        choice = choice == count ? 1 : choice + 1;
+        DrawEntries(console, row, col, textFg, winBg, entries, choice);
+        break;
+      case keys::kScanLeft:
+        choice = choice == 1 ? count : choice - 1;
+        DrawEntries(console, row, col, textFg, winBg, entries, choice);
+        break;
+      default:
+        Alert(console);
+        break;
+    }
+  }
+}
+
+}  // namespace newskit::ui

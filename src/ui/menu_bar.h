@@ -1,0 +1,25 @@
+#pragma once
+// A one-line horizontal menu in a three-row window: Left and Right move the highlight, Enter
+// chooses. There is no way out without a choice.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/console/console.h"
+
+namespace newskit::ui {
+
+inline constexpr std::size_t kMaxMenuEntries = 10;
+
+// Splits blank-separated words into entries, each with one blank before and after its word. A
+// last word of one character is dropped; two blanks in a row give an entry of two blanks. At most
+// ten entries are kept.
+std::vector<std::string> SplitMenuEntries(std::string_view items);
+
+// Draws the window at (row, col) and returns the number (1 to n) of the entry chosen with Enter;
+// the highlight starts on entry 1. With no entries it returns 0 at once.
+int MenuBar(Console& console, int row, int col, int boxType, int textFg, int winFg, int winBg,
+            std::string_view items, std::string_view title);
+
+}  // namespace newskit::ui
