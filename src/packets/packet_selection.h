@@ -1,0 +1,15 @@
+#pragma once
+// The packet screen: lists the packet archives of the start directory, lets the user pick one and
+// unpacks it into the work directory.
+
+#include "shell/screen_id.h"
+#include "shell/settings.h"
+#include "ui/console/console.h"
+
+namespace newskit::packets {
+
+// Sets the packet count and names the next screen: by the reading mode after unpacking, the main
+// menu when no archive is found.
+shell::ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state);
+
+}  // namespace newskit::packets

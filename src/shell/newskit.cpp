@@ -1,0 +1,104 @@
+#include "shell/newskit.h"
+
+#include <cstdio>
+
+#include "dos/biosutil.h"
+#include "news/reading_screens.h"
+#include "packets/packet_selection.h"
+#include "packets/work_directory.h"
+#include "shell/config_menu.h"
+#include "shell/documents.h"
+#include "shell/settings_file.h"
+#include "ui/ground.h"
+#include "ui/menu_bar.h"
+#include "ui/primitives.h"
+
+namespace newskit::shell {
+namespace {
+
+constexpr int kCreditsSeconds = 3;
+
+void StartUp(ui::Console& console, const Date& today, RunState& state, Settings& settings) {
+  console.ClearScreen();
+  console.MoveCursor(1, 1);
+  console.SetCursorShape(false, 6, 7);
+  state.releaseBanner = ReleaseBannerFor(today);
+  state.startDirectory = dos::QueryCurrentDirectory();
+  settings = LoadSettings(state.startDirectory, state.releaseBanner);
+  packets::RemoveStaleWorkDirectory(state.startDirectory);
+  ui::ClearToGround(console);
+  ShowCredits(console, state.releaseBanner);
+  ui::Pause(console, kCreditsSeconds);
+  ui::ClearToGround(console);
+  ShowStartDocuments(console, settings);
+}
+
+void ShutDown(ui::Console& console, const Settings& settings) {
+  packets::LeaveWorkDirectory();
+  ui::ClearToGround(console);
+  ShowFinalComments(console, settings);
+  console.SetColors(ui::kBrightWhite, ui::kBlack);
+  console.ClearScreen();
+  console.Present();
+}
+
+ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state) {
+  if (NeedsPacket(state.screenId) && state.packetCount == 0) {
+    return packets::SelectPacket(console, settings, state);
+  }
+  switch (state.screenId) {
+    case ScreenId::kMainMenu: return MainMenu(console, settings, state);
+    case ScreenId::kPacketSelection: return packets::SelectPacket(console, settings, state);
+    case ScreenId::kScanHeadlines: return news::ScanHeadlines(console, settings, state);
+    case ScreenId::kSectionMenu: return news::SectionMenu(console, settings, state);
+    case ScreenId::kSectionBrowser: return news::SectionBrowser(console, settings, state, true);
+    case ScreenId::kSectionList: return news::SectionBrowser(console, settings, state, false);
+    case ScreenId::kArticleList: return news::ArticleList(console, settings, state);
+    case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state);
+    case ScreenId::kShutDown: break;
+  }
+  return ScreenId::kShutDown;
+}
+
+}  // namespace
+
+std::string ReleaseBannerFor(const Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                date.year % 10000);
+  return std::string(kReleaseName) + text;
+}
+
+bool NeedsPacket(ScreenId screen) {
+  return screen == ScreenId::kScanHeadlines || screen == ScreenId::kSectionMenu ||
+         screen == ScreenId::kSectionBrowser;
+}
+
+ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state) {
+  ui::ClearToGround(console);
+  ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
+  const int choice = ui::MenuBar(console, 3, 8, settings.boxType, settings.textColor,
+                                 settings.windowForeground, settings.windowBackground,
+                                 "Pkts HLines Sects Articles Cfg Exit", "[ NEWSKIT: Main Menu ]");
+  switch (choice) {
+    case 1: return ScreenId::kPacketSelection;
+    case 2: state.readingMode = "H"; return ScreenId::kScanHeadlines;
+    case 3: state.readingMode = "S"; return ScreenId::kSectionMenu;
+    case 4: state.readingMode = "A"; return ScreenId::kSectionBrowser;
+    case 5: return ScreenId::kConfigMenu;
+    default: return ScreenId::kShutDown;
+  }
+}
+
+void RunNewskit(ui::Console& console, const Date& today) {
+  RunState state;
+  Settings settings;
+  StartUp(console, today, state, settings);
+  state.screenId = ScreenId::kMainMenu;
+  while (state.screenId != ScreenId::kShutDown) {
+    state.screenId = RunScreen(console, settings, state);
+  }
+  ShutDown(console, settings);
+}
+
+}  // namespace newskit::shell

@@ -1,0 +1,38 @@
+#pragma once
+// The program's spine: start-up, the credits screen, the loop over the screens and shut-down.
+
+#include <string>
+#include <string_view>
+
+#include "shell/screen_id.h"
+#include "shell/settings.h"
+#include "ui/console/console.h"
+
+namespace newskit::shell {
+
+struct Date {
+  int year;
+  int month;
+  int day;
+};
+
+inline constexpr std::string_view kReleaseName = "NEWSKIT - Release 1.15  ";
+
+// "NEWSKIT - Release 1.15  " and the date as mm-dd-yyyy: 34 characters.
+std::string ReleaseBannerFor(const Date& date);
+
+void ShowCredits(ui::Console& console, std::string_view releaseBanner);
+
+// Draws the main menu and acts on the choice: names the next screen, recording the reading
+// screen asked for.
+ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state);
+
+// True for the screens that need an unpacked packet; the packet selection runs in their place
+// while none is.
+bool NeedsPacket(ScreenId screen);
+
+// Runs the whole program on the console, started on `today`. Returns after a normal shut-down;
+// the file-error notice and signals end it through newskit::ProgramEnd.
+void RunNewskit(ui::Console& console, const Date& today);
+
+}  // namespace newskit::shell

@@ -1,0 +1,34 @@
+#pragma once
+// The settings file "NKIT.CFG": one 204-byte record in the start directory.
+
+#include <string>
+#include <string_view>
+
+#include "shell/settings.h"
+
+namespace newskit::shell {
+
+inline constexpr std::size_t kSettingsRecordSize = 204;
+inline constexpr std::size_t kDirectoryFieldWidth = 64;
+inline constexpr const char* kSettingsFileName = "NKIT.CFG";
+inline constexpr const char* kDefaultDirectory = "C:\\USAT";
+
+// The record layout: six 16-bit little-endian integers, then the home directory, the source
+// directory and the release banner, each 64 characters filled with blanks.
+std::string EncodeSettingsRecord(const Settings& settings, std::string_view releaseBanner);
+// The fields of a record as they stand, trailing blanks removed from the texts.
+Settings DecodeSettingsRecord(std::string_view record);
+
+// Replaces every field outside its range (a damaged file) by its default.
+Settings WithDamagedFieldsReset(Settings settings);
+
+// Reads the settings of the current directory's settings file, or creates it with defaults.
+// When the file cannot be created or written, the settings are kept in memory only.
+Settings LoadSettings(std::string_view startDirectory, std::string_view releaseBanner);
+
+// Writes the settings as record 1 of the settings file in the start directory, whichever directory
+// is current. Returns "" on success, otherwise the reason.
+std::string SaveSettings(const Settings& settings, std::string_view startDirectory,
+                         std::string_view releaseBanner);
+
+}  // namespace newskit::shell
