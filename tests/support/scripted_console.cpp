@@ -16,6 +16,7 @@ void ScriptedConsole::PushKeys(const std::vector<std::string>& keys) {
 }
 
 std::string ScriptedConsole::WaitKey() {
+  screensAtKeys_.push_back(Screen());
   if (keys_.empty()) {
     ADD_FAILURE() << "the scripted keys ran dry; the screen reads:\n" << ScreenDump(Screen());
     throw KeysRanDry{};
@@ -28,6 +29,7 @@ std::string ScriptedConsole::WaitKey() {
 
 void ScriptedConsole::Sleep(double seconds) {
   if (seconds <= 0) return;
+  screensAtSleeps_.push_back(Screen());
   // The clock moves in whole timer ticks, as the PC's does.
   const double ticks = std::ceil(seconds * ui::kTicksPerSecond - 1e-9);
   const double step = ticks / ui::kTicksPerSecond;

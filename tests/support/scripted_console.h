@@ -41,6 +41,9 @@ class ScriptedConsole : public ui::Console {
   double SecondsSlept() const { return slept_; }
   // Number of WaitKey calls answered.
   int KeysRead() const { return keysRead_; }
+  // The screen as it stood at each key read and at each sleep, in order: what a user saw.
+  const std::vector<ui::ScreenBuffer>& ScreensAtKeys() const { return screensAtKeys_; }
+  const std::vector<ui::ScreenBuffer>& ScreensAtSleeps() const { return screensAtSleeps_; }
 
  private:
   std::deque<std::string> keys_;
@@ -48,6 +51,8 @@ class ScriptedConsole : public ui::Console {
   double clock_;
   double slept_ = 0;
   int keysRead_ = 0;
+  std::vector<ui::ScreenBuffer> screensAtKeys_;
+  std::vector<ui::ScreenBuffer> screensAtSleeps_;
 };
 
 }  // namespace newskit::test
