@@ -223,7 +223,7 @@ bool PtySession::ReadMaster() {
     const ssize_t n = read(masterFd_, buffer.data(), buffer.size());
     if (n > 0) {
       vterm_input_write(vt_, buffer.data(), static_cast<size_t>(n));
-      bytesReceived_ += static_cast<std::size_t>(n);
+      output_.append(buffer.data(), static_cast<std::size_t>(n));
       got = true;
       continue;
     }
@@ -393,6 +393,13 @@ bool PtySession::RowContains(int row, std::string_view text) const {
 int PtySession::FindText(std::string_view text) const {
   for (int row = 1; row <= rows_; ++row) {
     if (RowContains(row, text)) return row;
+  }
+  return 0;
+}
+
+int PtySession::FindColumn(int row, std::string_view text) const {
+  for (int col = 1; col <= cols_; ++col) {
+    if (RowText(row, col).starts_with(text)) return col;
   }
   return 0;
 }

@@ -166,6 +166,8 @@ class PtySession {
   // Whether the text appears on a row / anywhere; the row (1-based) where it first appears or 0.
   bool RowContains(int row, std::string_view text) const;
   int FindText(std::string_view text) const;
+  // The column (1-based) of the cell where the text starts on the row, or 0.
+  int FindColumn(int row, std::string_view text) const;
   Cell CellAt(int row, int col) const;
   char32_t CharAt(int row, int col) const { return CellAt(row, col).ch; }
   int Foreground(int row, int col) const { return CellAt(row, col).foreground; }
@@ -180,7 +182,9 @@ class PtySession {
   // 1-based cursor position.
   std::pair<int, int> CursorPosition() const;
   // Bytes the program wrote to the terminal so far, and bells rung.
-  std::size_t BytesReceived() const { return bytesReceived_; }
+  std::size_t BytesReceived() const { return output_.size(); }
+  // Every byte the program wrote to the terminal, as written.
+  const std::string& Output() const { return output_; }
   int Bells() const { return bells_; }
 
   // --- Input ---
@@ -227,7 +231,7 @@ class PtySession {
   std::string startError_;
   std::optional<ExitStatus> status_;
   std::string stderrText_;
-  std::size_t bytesReceived_ = 0;
+  std::string output_;
   int bells_ = 0;
   bool cursorVisible_ = true;
   bool altScreen_ = false;

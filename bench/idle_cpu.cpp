@@ -1,0 +1,135 @@
+// CPU used while idle: newskit waiting at its main menu against less waiting on a text file, each
+// in an 80 x 25 pseudo-terminal for the same time, one after the other in one run.
+//
+// Usage: bench_idle_cpu [seconds]   (default 10)
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "harness/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using newskit::e2e::PtySession;
+using namespace std::chrono_literals;
+
+struct CpuSample {
+  double seconds = 0;  // user + system time of the process
+  bool precise = false;  // from the scheduler's nanosecond count rather than clock ticks
+};
+
+// The scheduler's own count of time on the CPU (nanoseconds) when the kernel offers it, else
+// utime + stime in clock ticks.
+std::optional<CpuSample> ProcessCpu(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  {
+    std::ifstream schedstat(proc + "/schedstat");
+    unsigned long long runNs = 0;
+    if (schedstat >> runNs) return CpuSample{static_cast<double>(runNs) / 1e9, true};
+  }
+  std::ifstream statFile(proc + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return CpuSample{static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK)),
+                   false};
+}
+
+struct IdleResult {
+  bool ok = false;
+  double cpuSeconds = 0;
+  bool precise = false;
+  std::size_t bytesWhileIdle = 0;
+};
+
+// Waits until the program shows `readyText`, lets the first frame settle, then measures its CPU
+// over `idle` while reading (and counting) whatever it still writes.
+IdleResult MeasureIdle(PtySession& session, const std::string& readyText, std::chrono::seconds idle) {
+  IdleResult result;
+  if (!session.Started() || !session.WaitForText(readyText, 15s)) {
+    std::fprintf(stderr, "did not see \"%s\":\n%s", readyText.c_str(), session.ScreenDump().c_str());
+    return result;
+  }
+  session.WaitForQuiet(500ms, 5s);
+  const auto before = ProcessCpu(session.Pid());
+  const std::size_t bytesBefore = session.BytesReceived();
+  session.Pump(idle);
+  const auto after = ProcessCpu(session.Pid());
+  if (!before || !after || !session.Running()) {
+    std::fprintf(stderr, "could not read the CPU time of process %d\n", static_cast<int>(session.Pid()));
+    return result;
+  }
+  result.ok = true;
+  result.cpuSeconds = after->seconds - before->seconds;
+  result.precise = after->precise;
+  result.bytesWhileIdle = session.BytesReceived() - bytesBefore;
+  return result;
+}
+
+void Report(const char* name, const IdleResult& r, std::chrono::seconds idle) {
+  std::printf("%-8s idle CPU over %lld s: %.9f s (%s), %zu bytes written while idle\n", name,
+              static_cast<long long>(idle.count()), r.cpuSeconds,
+              r.precise ? "scheduler ns" : "clock ticks", r.bytesWhileIdle);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::chrono::seconds idle(argc > 1 ? std::max(1, std::atoi(argv[1])) : 10);
+
+  std::string pattern = (fs::temp_directory_path() / "newskit-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path dir = pattern;
+  {
+    std::ofstream text(dir / "lines.txt");
+    for (int i = 1; i <= 200; ++i) text << "An idle line of text, number " << i << "\n";
+  }
+
+  PtySession::Options options;
+  options.workingDirectory = dir / "newskit";
+  fs::create_directory(options.workingDirectory);
+  options.argv = {NEWSKIT_BINARY};
+  IdleResult newskit;
+  {
+    PtySession session(options);
+    newskit = MeasureIdle(session, "NEWSKIT: Main Menu", idle);
+  }
+
+  options.workingDirectory = dir;
+  options.argv = {"less", "lines.txt"};
+  options.environment = {{"LESS", std::nullopt}, {"LESSOPEN", std::nullopt}};
+  IdleResult less;
+  {
+    PtySession session(options);
+    less = MeasureIdle(session, "An idle line of text, number 1", idle);
+  }
+
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+
+  if (!newskit.ok || !less.ok) return 1;
+  Report("newskit", newskit, idle);
+  Report("less", less, idle);
+  std::printf("newskit idle CPU <= less idle CPU: %s\n",
+              newskit.cpuSeconds <= less.cpuSeconds ? "yes" : "no");
+  return 0;
+}
