@@ -1,0 +1,54 @@
+#include "dos/command.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/host_path.h"
+#include "dos/pkunzip.h"
+
+namespace newskit::dos {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a command line. No character but a blank means anything here: there is no shell
+// behind this, so "$", "&", ";" and quotes are plain parts of a name.
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool IsPkunzip(std::string_view word) {
+  constexpr std::string_view kName = "pkunzip";
+  if (word.size() != kName.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kName[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandResult RunCommand(std::string_view commandLine) {
+  const std::vector<std::string_view> words = SplitWords(commandLine);
+  if (words.empty() || !IsPkunzip(words[0])) return CommandResult{false, "unknown command", 0};
+  if (words.size() != 2) return CommandResult{false, "pkunzip needs one archive name", 0};
+  const std::optional<std::string> archivePath = ResolveExisting(words[1]);
+  if (!archivePath) return CommandResult{false, "the archive cannot be found", 0};
+  // The program's unzip, like pkunzip without a target, unpacks into the current directory.
+  const UnpackResult unpacked = UnpackArchive(*archivePath, ".");
+  return CommandResult{unpacked.ok, unpacked.reason, static_cast<int>(unpacked.files.size())};
+}
+
+}  // namespace newskit::dos

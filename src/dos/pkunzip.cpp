@@ -1,0 +1,330 @@
+#include "dos/pkunzip.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string_view>
+
+#include "dos/host_path.h"
+#include "ui/console/cp437.h"
+
+namespace newskit::dos {
+
+namespace {
+
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+constexpr int kTempNameAttempts = 64;
+
+constexpr std::string_view kNotZip = "the archive is not a ZIP archive";
+constexpr std::string_view kCannotOpenArchive = "the archive cannot be opened";
+constexpr std::string_view kEmpty = "the archive is empty";
+constexpr std::string_view kNoFile = "the archive holds no packet file";
+constexpr std::string_view kBadCrc = "the archive is damaged (bad CRC)";
+constexpr std::string_view kTruncated = "the archive is truncated";
+constexpr std::string_view kDamaged = "the archive is damaged";
+constexpr std::string_view kEncrypted = "the archive is encrypted";
+constexpr std::string_view kUnsupported = "an entry uses a method that is not supported";
+constexpr std::string_view kTooManyEntries = "the archive has more than 256 entries";
+constexpr std::string_view kEntryTooLarge = "an entry is larger than 16 MiB";
+constexpr std::string_view kArchiveTooLarge = "the archive unpacks to more than 64 MiB";
+constexpr std::string_view kNoWorkDirectory = "the work directory cannot be opened";
+constexpr std::string_view kDiskFull = "the disk is full";
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now and tells whether everything written reached the file system.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// A temporary file in the destination that is removed unless it was renamed into place.
+class TempFile {
+ public:
+  TempFile(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {}
+  ~TempFile() {
+    if (!committed_) unlinkat(dirFd_, name_.c_str(), 0);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Name() const { return name_; }
+  void Commit() { committed_ = true; }
+
+ private:
+  int dirFd_;
+  std::string name_;
+  bool committed_ = false;
+};
+
+// libarchive hands entry names over in the thread's locale. Reading under C.UTF-8 makes names
+// flagged as UTF-8 in the archive arrive as UTF-8 whatever locale the program runs in; names
+// without the flag arrive as their raw bytes either way.
+class Utf8Locale {
+ public:
+  Utf8Locale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+    if (locale_ != locale_t{}) previous_ = uselocale(locale_);
+  }
+  ~Utf8Locale() {
+    if (locale_ != locale_t{}) {
+      uselocale(previous_);
+      freelocale(locale_);
+    }
+  }
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+ private:
+  locale_t locale_;
+  locale_t previous_ = locale_t{};
+};
+
+struct ArchiveFree {
+  void operator()(archive* reader) const { archive_read_free(reader); }
+};
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// The reason for a failed libarchive call. libarchive gives no code that tells these cases
+// apart, only its message.
+std::string ArchiveFailure(archive* reader) {
+  const char* message = archive_error_string(reader);
+  const std::string_view text = message != nullptr ? message : "";
+  if (Contains(text, "Unsupported ZIP compression method") || Contains(text, "not supported")) {
+    return std::string(kUnsupported);
+  }
+  if (Contains(text, "assphrase") || Contains(text, "ncrypt") || Contains(text, "decrypt")) {
+    return std::string(kEncrypted);
+  }
+  if (Contains(text, "CRC")) return std::string(kBadCrc);
+  if (Contains(text, "runcated") || Contains(text, "Premature end")) return std::string(kTruncated);
+  return std::string(kDamaged);
+}
+
+std::string OpenFailure(archive* reader) {
+  const char* message = archive_error_string(reader);
+  if (message != nullptr && Contains(message, "Unrecognized archive format")) {
+    return std::string(kNotZip);
+  }
+  if (message != nullptr && Contains(message, "Failed to open")) {
+    return std::string(kCannotOpenArchive);
+  }
+  // Reading errors right at the start (a directory, an unreadable file) end here as well.
+  return archive_errno(reader) == EILSEQ ? std::string(kDamaged) : std::string(kCannotOpenArchive);
+}
+
+std::string WriteFailure(int error, const std::string& dosName) {
+  if (error == ENOSPC || error == EDQUOT) return std::string(kDiskFull);
+  return "cannot write " + dosName;
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    if (!cp437::TakeUtf8(text)) return false;
+  }
+  return true;
+}
+
+// The entry's base name in CP437, or nothing when it cannot be a DOS file name.
+std::optional<std::string> DosBaseName(const char* pathname) {
+  if (pathname == nullptr) return std::nullopt;
+  std::string_view name = pathname;
+  const auto lastSeparator = name.find_last_of("/\\");
+  if (lastSeparator != std::string_view::npos) name.remove_prefix(lastSeparator + 1);
+  std::string dosName;
+  if (IsUtf8(name)) {
+    auto converted = cp437::FromUtf8(name);
+    if (!converted) return std::nullopt;
+    dosName = std::move(*converted);
+  } else {
+    // Old archivers wrote names in the PC character set without saying so.
+    dosName = std::string(name);
+  }
+  if (!IsValidDosName(dosName)) return std::nullopt;
+  return dosName;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// Removes files and links whose names differ from `hostName` only in letter case, so that the
+// unpacked file is the only one the case-blind DOS lookup can find. unlinkat never follows a
+// link; directories are left alone.
+void RemoveCaseVariants(int dirFd, const std::string& hostName) {
+  const int scanFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (scanFd < 0) return;
+  DIR* dir = fdopendir(scanFd);
+  if (dir == nullptr) {
+    close(scanFd);
+    return;
+  }
+  std::vector<std::string> variants;
+  while (const dirent* item = readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name != hostName && EqualIgnoringCase(name, hostName)) variants.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : variants) {
+    struct stat info {};
+    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) unlinkat(dirFd, name.c_str(), 0);
+  }
+}
+
+// A new, empty file in the destination under a hidden name no DOS lookup can see.
+std::optional<TempFile> CreateTempFile(int dirFd, std::mt19937_64& random, int& fd) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".pkunzip-%016llx.tmp",
+                  static_cast<unsigned long long>(random()));
+    fd = openat(dirFd, name, O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) return std::optional<TempFile>(std::in_place, dirFd, name);
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+class Unpacker {
+ public:
+  Unpacker(archive* reader, int dirFd) : reader_(reader), dirFd_(dirFd), buffer_(kReadBlockSize) {
+    std::random_device seed;
+    random_.seed((std::uint64_t{seed()} << 32) ^ seed());
+  }
+
+  // Writes the current entry's data to `hostName`; "" when done, otherwise the reason.
+  std::string Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName) {
+    int fd = -1;
+    std::optional<TempFile> temp = CreateTempFile(dirFd_, random_, fd);
+    if (!temp) return WriteFailure(errno, dosName);
+    FileDescriptor out(fd);
+    std::int64_t entryBytes = 0;
+    for (;;) {
+      const la_ssize_t got = archive_read_data(reader_, buffer_.data(), buffer_.size());
+      if (got == 0) break;
+      // A bad CRC comes back as ARCHIVE_WARN: every negative result means the data is not right.
+      if (got < 0) return ArchiveFailure(reader_);
+      entryBytes += got;
+      archiveBytes_ += got;
+      if (entryBytes > kMaxEntryBytes) return std::string(kEntryTooLarge);
+      if (archiveBytes_ > kMaxArchiveBytes) return std::string(kArchiveTooLarge);
+      if (!WriteAll(out.Get(), buffer_.data(), static_cast<std::size_t>(got))) {
+        return WriteFailure(errno, dosName);
+      }
+    }
+    if (archive_entry_mtime_is_set(entry)) {
+      // pkunzip gives each file the date and time it has in the archive; failing to is harmless.
+      const timespec times[2] = {{0, UTIME_OMIT},
+                                 {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+      futimens(out.Get(), times);
+    }
+    if (!out.Close()) return WriteFailure(errno, dosName);
+    RemoveCaseVariants(dirFd_, hostName);
+    if (renameat(dirFd_, temp->Name().c_str(), dirFd_, hostName.c_str()) != 0) {
+      return WriteFailure(errno, dosName);
+    }
+    temp->Commit();
+    return "";
+  }
+
+ private:
+  archive* reader_;
+  int dirFd_;
+  std::vector<char> buffer_;
+  std::mt19937_64 random_;
+  std::int64_t archiveBytes_ = 0;
+};
+
+UnpackResult Failure(UnpackResult result, std::string_view reason) {
+  result.ok = false;
+  result.reason = std::string(reason);
+  return result;
+}
+
+}  // namespace
+
+UnpackResult UnpackArchive(const std::string& hostArchivePath,
+                           const std::string& hostDestinationDir) {
+  UnpackResult result;
+  const FileDescriptor dir(
+      open(hostDestinationDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir.Valid()) return Failure(std::move(result), kNoWorkDirectory);
+
+  // Declared before the reader so that the reader is freed while the locale is still in use.
+  const Utf8Locale utf8Names;
+  const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  if (!reader) return Failure(std::move(result), kCannotOpenArchive);
+  archive_read_support_format_zip(reader.get());
+  archive_read_support_filter_all(reader.get());
+  if (archive_read_open_filename(reader.get(), hostArchivePath.c_str(), kReadBlockSize) !=
+      ARCHIVE_OK) {
+    return Failure(std::move(result), OpenFailure(reader.get()));
+  }
+
+  Unpacker unpacker(reader.get(), dir.Get());
+  int entries = 0;
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(reader.get(), &entry);
+    if (status == ARCHIVE_EOF) break;
+    if (status != ARCHIVE_OK) return Failure(std::move(result), ArchiveFailure(reader.get()));
+    if (++entries > kMaxArchiveEntries) return Failure(std::move(result), kTooManyEntries);
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    const std::optional<std::string> dosName = DosBaseName(archive_entry_pathname(entry));
+    if (!dosName) continue;
+    if (archive_entry_is_encrypted(entry)) return Failure(std::move(result), kEncrypted);
+    const std::string hostName = cp437::ToUtf8(*dosName);
+    const std::string reason = unpacker.Entry(entry, *dosName, hostName);
+    if (!reason.empty()) return Failure(std::move(result), reason);
+    result.files.push_back(hostName);
+  }
+  if (entries == 0) return Failure(std::move(result), kEmpty);
+  if (result.files.empty()) return Failure(std::move(result), kNoFile);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace newskit::dos

@@ -1,0 +1,34 @@
+#pragma once
+// The in-process unzip program behind the `pkunzip` command: reads a ZIP archive with libarchive and
+// writes its files, flat, into one directory. Nothing is ever written outside that directory or
+// through a link, and a file appears under its name only once it has been read whole and checked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace newskit::dos {
+
+// Bounds on what one archive may produce, counted on the bytes actually unpacked.
+inline constexpr int kMaxArchiveEntries = 256;
+inline constexpr std::int64_t kMaxEntryBytes = std::int64_t{16} << 20;
+inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
+
+struct UnpackResult {
+  bool ok = false;
+  // Why unpacking stopped, short enough for a notice line; "" on success.
+  std::string reason;
+  // The host names of the files written, in archive order (a name written twice appears twice).
+  // Files completed before a failure stay in the directory and are listed here.
+  std::vector<std::string> files;
+};
+
+// Unpacks every regular file entry of the archive into the directory under its base name (the
+// part after the last "/" or "\"), letter case kept. Entries that are no regular file or whose
+// base name is no valid 8.3 DOS name are skipped. A file of the same name in any letter case is
+// replaced. Fails on the first damaged, encrypted or unsupported entry, on a limit exceeded, and
+// when the archive is no ZIP, is empty or yields no file.
+UnpackResult UnpackArchive(const std::string& hostArchivePath,
+                           const std::string& hostDestinationDir);
+
+}  // namespace newskit::dos

@@ -1,0 +1,460 @@
+// The in-process pkunzip, driven through the command interpreter as packet selection drives it:
+// the archive lies in a start directory, the work directory below it is current.
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/command.h"
+#include "dos/pkunzip.h"
+#include "support/temp_dir.h"
+
+namespace newskit::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+  int type = AE_IFREG;
+  std::string linkTarget = "";
+};
+
+// The writer takes its compression for the whole archive.
+enum class Method { kDeflate, kStore };
+
+la_ssize_t AppendToString(archive*, void* client, const void* buffer, size_t length) {
+  static_cast<std::string*>(client)->append(static_cast<const char*>(buffer), length);
+  return static_cast<la_ssize_t>(length);
+}
+
+// A ZIP archive made by libarchive's writer; `passphrase` encrypts every entry (ZipCrypto).
+std::string MakeZip(const std::vector<ZipEntry>& entries, Method method = Method::kDeflate,
+                    const char* passphrase = nullptr) {
+  std::string out;
+  archive* writer = archive_write_new();
+  archive_write_set_format_zip(writer);
+  archive_write_set_bytes_in_last_block(writer, 1);
+  EXPECT_EQ(archive_write_set_format_option(writer, "zip", "compression",
+                                            method == Method::kStore ? "store" : "deflate"),
+            ARCHIVE_OK);
+  if (passphrase != nullptr) {
+    EXPECT_EQ(archive_write_set_options(writer, "zip:encryption=zipcrypt"), ARCHIVE_OK);
+    EXPECT_EQ(archive_write_set_passphrase(writer, passphrase), ARCHIVE_OK);
+  }
+  EXPECT_EQ(archive_write_open(writer, &out, nullptr, AppendToString, nullptr), ARCHIVE_OK);
+  for (const ZipEntry& item : entries) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, item.name.c_str());
+    archive_entry_set_filetype(entry, static_cast<unsigned>(item.type));
+    archive_entry_set_perm(entry, item.type == AE_IFDIR ? 0755 : 0644);
+    if (item.type == AE_IFLNK) archive_entry_set_symlink(entry, item.linkTarget.c_str());
+    archive_entry_set_size(entry, item.type == AE_IFREG ? static_cast<la_int64_t>(item.data.size()) : 0);
+    EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
+    if (item.type == AE_IFREG && !item.data.empty()) {
+      EXPECT_EQ(archive_write_data(writer, item.data.data(), item.data.size()),
+                static_cast<la_ssize_t>(item.data.size()));
+    }
+    archive_entry_free(entry);
+  }
+  EXPECT_EQ(archive_write_close(writer), ARCHIVE_OK);
+  archive_write_free(writer);
+  return out;
+}
+
+// Applies `change` to every local and central header (the offsets of the flag and method fields
+// differ between the two).
+void PatchHeaders(std::string& zip, const std::function<void(std::string&, std::size_t flags,
+                                                             std::size_t method)>& change) {
+  for (std::size_t at = 0; (at = zip.find("PK\x03\x04", at)) != std::string::npos; at += 4) {
+    change(zip, at + 6, at + 8);
+  }
+  for (std::size_t at = 0; (at = zip.find("PK\x01\x02", at)) != std::string::npos; at += 4) {
+    change(zip, at + 8, at + 10);
+  }
+}
+
+std::string WithMethod(std::string zip, char method) {
+  PatchHeaders(zip, [method](std::string& z, std::size_t, std::size_t m) {
+    z[m] = method;
+    z[m + 1] = 0;
+  });
+  return zip;
+}
+
+// Marks every name as UTF-8 (general purpose flag bit 11); the writer leaves it clear in the C
+// locale the tests run in.
+std::string WithUtf8Names(std::string zip) {
+  PatchHeaders(zip, [](std::string& z, std::size_t flags, std::size_t) { z[flags + 1] |= 0x08; });
+  return zip;
+}
+
+std::string FlipByteOf(std::string zip, std::string_view data) {
+  const std::size_t at = zip.find(data);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(zip.find(data, at + 1), std::string::npos);
+  zip[at] = static_cast<char>(zip[at] ^ 0x20);
+  return zip;
+}
+
+// Text that deflate cannot shrink much, so that cutting the archive cuts into its data.
+std::string NoisyText(std::size_t size) {
+  std::string text;
+  std::uint32_t state = 12345;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += static_cast<char>('A' + (state >> 16) % 26);
+  }
+  return text;
+}
+
+const std::string kHeadline = "USA TODAY\r\n\r\n\r\n\r\nNEWS\r\n Caf\x82 opens, \xAB price\r\n\r\n";
+const std::string kNews = "\r\nCITY HALL:\r\n  Snow of 4\xF8 expected.\r\n\r\n";
+const std::string kSports = "\r\nSCORES:\r\n  Home 3, Away 1\r\n\r\n\x1A";
+
+// What a file of the work directory must hold afterwards: the text, or that many zero bytes.
+struct Content {
+  std::string text;
+  std::int64_t zeroBytes = -1;
+};
+Content Text(std::string text) { return Content{std::move(text), -1}; }
+Content Zeros(std::int64_t count) { return Content{"", count}; }
+
+struct Case {
+  std::string label;
+  // The archive's bytes; handed the start directory (for entries naming an absolute path).
+  std::function<std::string(const fs::path& start)> archive;
+  bool ok;
+  std::string reason;
+  int written;
+  // Every file the work directory holds afterwards and what each holds.
+  std::map<std::string, Content> workFiles;
+  // Entries made in the tree before the command runs.
+  std::function<void(const fs::path& start, const fs::path& work)> prepare = nullptr;
+  // Entries of the tree besides the archive, the work directory and its files ("/" ends a
+  // directory, "@" a symbolic link).
+  std::set<std::string> otherEntries = {};
+  std::string archiveName = "USAT1221.ZIP";
+  // "" runs "pkunzip ..\" + archiveName.
+  std::string command = "";
+};
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
+
+std::function<std::string(const fs::path&)> Zip(std::vector<ZipEntry> entries) {
+  return [entries](const fs::path&) { return MakeZip(entries); };
+}
+std::function<std::string(const fs::path&)> Bytes(std::string bytes) {
+  return [bytes](const fs::path&) { return bytes; };
+}
+
+// For archives whose contents are too big to keep in the table.
+std::function<std::string(const fs::path&)> Lazy(std::function<std::string()> make) {
+  return [make](const fs::path&) { return make(); };
+}
+
+std::vector<ZipEntry> ManyEntries(int count) {
+  std::vector<ZipEntry> entries;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.USA", i);
+    entries.push_back({name, name});
+  }
+  return entries;
+}
+std::map<std::string, Content> ManyFiles(int count) {
+  std::map<std::string, Content> files;
+  for (const ZipEntry& entry : ManyEntries(count)) files[entry.name] = Text(entry.data);
+  return files;
+}
+
+const std::string kNoFile = "the archive holds no packet file";
+const std::string kBadCrc = "the archive is damaged (bad CRC)";
+const std::string kUnsupported = "an entry uses a method that is not supported";
+
+std::vector<Case> Cases() {
+  return {
+      {.label = "SeveralEntriesKeepTheirBytes",
+       .archive = Zip({{"HEADLINE.USA", kHeadline},
+                       {"NEWS.USA", kNews},
+                       {"Sports.Usa", kSports}}),
+       .ok = true, .reason = "", .written = 3,
+       .workFiles = {{"HEADLINE.USA", Text(kHeadline)}, {"NEWS.USA", Text(kNews)},
+                     {"Sports.Usa", Text(kSports)}},
+       .command = "PKUNZIP  ..\\USAT1221.ZIP   "},
+      {.label = "ParentDirectoryPartsAreDropped",
+       .archive = Zip({{"../UP.USA", "1"}, {"../../UP2.USA", "2"}, {"a/../../UP3.USA", "3"}}),
+       .ok = true, .reason = "", .written = 3,
+       .workFiles = {{"UP.USA", Text("1")}, {"UP2.USA", Text("2")}, {"UP3.USA", Text("3")}}},
+      {.label = "AbsolutePathIsDropped",
+       .archive = [](const fs::path& start) {
+         return MakeZip({{(start / "ABS.USA").string(), "abs"}});
+       },
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"ABS.USA", Text("abs")}}},
+      {.label = "BackslashesSeparateToo",
+       .archive = Zip({{"..\\BACK.USA", "1"}, {"C:\\DOS\\B2.USA", "2"}, {"SUB\\B3.USA", "3"}}),
+       .ok = true, .reason = "", .written = 3,
+       .workFiles = {{"BACK.USA", Text("1")}, {"B2.USA", Text("2")}, {"B3.USA", Text("3")}}},
+      {.label = "NamesThatAreNot83AreSkipped",
+       .archive = Zip({{"LONGNAME1.USA", "x"}, {"NEWS.USAX", "x"}, {"TWO.DOT.USA", "x"},
+                       {"SP ACE.USA", "x"}, {"PLUS+.USA", "x"}, {"dir/", "x"}, {".USA", "x"},
+                       {"GOOD.USA", "good"}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"GOOD.USA", Text("good")}}},
+      {.label = "OnlyUnusableNames",
+       .archive = Zip({{"LONGFILENAME.TXT", "x"}}),
+       .ok = false, .reason = kNoFile, .written = 0, .workFiles = {}},
+      {.label = "SymbolicLinkEntryIsSkipped",
+       .archive = Zip({{"LINK.USA", "", AE_IFLNK, "../VICTIM.TXT"},
+                       {"ETC.USA", "", AE_IFLNK, "/etc/passwd"},
+                       {"GOOD.USA", "good"}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"GOOD.USA", Text("good")}}},
+      {.label = "OnlyALink",
+       .archive = Zip({{"LINK.USA", "", AE_IFLNK, "/etc/passwd"}}),
+       .ok = false, .reason = kNoFile, .written = 0, .workFiles = {}},
+      {.label = "DirectoryEntriesAreSkipped",
+       .archive = Zip({{"SUBDIR/", "", AE_IFDIR}, {"NEWS.USA", "", AE_IFDIR},
+                       {"SUBDIR/IN.USA", "in"}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"IN.USA", Text("in")}}},
+      {.label = "BadCrcKeepsTheEntriesBefore",
+       .archive = Bytes(FlipByteOf(MakeZip({{"GOOD.USA", "good data"},
+                                            {"BAD.USA", "bad data here"},
+                                            {"AFTER.USA", "after"}},
+                                           Method::kStore),
+                                   "bad data here")),
+       .ok = false, .reason = kBadCrc, .written = 1,
+       .workFiles = {{"GOOD.USA", Text("good data")}}},
+      {.label = "TruncatedInsideAnEntry",
+       .archive = [](const fs::path&) {
+         const std::string zip =
+             MakeZip({{"GOOD.USA", "good"}, {"REST.USA", NoisyText(200000)}});
+         return zip.substr(0, zip.size() / 2);
+       },
+       .ok = false, .reason = "the archive is damaged", .written = 1,
+       .workFiles = {{"GOOD.USA", Text("good")}}},
+      {.label = "TruncatedInsideStoredEntry",
+       .archive = [](const fs::path&) {
+         const std::string zip =
+             MakeZip({{"GOOD.USA", "good"}, {"REST.USA", NoisyText(200000)}}, Method::kStore);
+         return zip.substr(0, zip.size() / 2);
+       },
+       .ok = false, .reason = "the archive is truncated", .written = 1,
+       .workFiles = {{"GOOD.USA", Text("good")}}},
+      {.label = "EncryptedEntry",
+       .archive = [](const fs::path&) { return MakeZip({{"NEWS.USA", "secret"}}, Method::kDeflate, "pass"); },
+       .ok = false, .reason = "the archive is encrypted", .written = 0, .workFiles = {}},
+      {.label = "EntryOfExactly16MiB",
+       .archive = Lazy([] { return MakeZip({{"FULL.USA", std::string(16 * kMiB, '\0')}}); }),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"FULL.USA", Zeros(16 * kMiB)}}},
+      {.label = "EntryExpandingPast16MiB",
+       .archive = Lazy([] {
+         return MakeZip({{"SMALL.USA", "small"}, {"BOMB.USA", std::string(17 * kMiB, '\0')}});
+       }),
+       .ok = false, .reason = "an entry is larger than 16 MiB", .written = 1,
+       .workFiles = {{"SMALL.USA", Text("small")}}},
+      {.label = "ArchiveExpandingPast64MiB",
+       .archive = Lazy([] {
+         const std::string big(15 * kMiB, '\0');
+         return MakeZip({{"A1.USA", big}, {"A2.USA", big}, {"A3.USA", big}, {"A4.USA", big},
+                         {"A5.USA", big}});
+       }),
+       .ok = false, .reason = "the archive unpacks to more than 64 MiB", .written = 4,
+       .workFiles = {{"A1.USA", Zeros(15 * kMiB)}, {"A2.USA", Zeros(15 * kMiB)},
+                     {"A3.USA", Zeros(15 * kMiB)}, {"A4.USA", Zeros(15 * kMiB)}}},
+      {.label = "MoreThan256Entries",
+       .archive = Zip(ManyEntries(257)),
+       .ok = false, .reason = "the archive has more than 256 entries", .written = 256,
+       .workFiles = ManyFiles(256)},
+      {.label = "Exactly256Entries",
+       .archive = Zip(ManyEntries(256)),
+       .ok = true, .reason = "", .written = 256, .workFiles = ManyFiles(256)},
+      {.label = "NotAZipFile",
+       .archive = Bytes("NEWS\r\n This is a text file, not an archive.\r\n"),
+       .ok = false, .reason = "the archive is not a ZIP archive", .written = 0, .workFiles = {}},
+      {.label = "ZeroByteFile",
+       .archive = Bytes(""),
+       .ok = false, .reason = "the archive is not a ZIP archive", .written = 0, .workFiles = {}},
+      {.label = "EmptyZip",
+       .archive = Zip({}),
+       .ok = false, .reason = "the archive is empty", .written = 0, .workFiles = {}},
+      {.label = "ImplodedEntry",
+       .archive = Bytes(WithMethod(MakeZip({{"NEWS.USA", "imploded?"}}, Method::kStore), 6)),
+       .ok = false, .reason = kUnsupported, .written = 0, .workFiles = {}},
+      {.label = "ShrunkEntry",
+       .archive = Bytes(WithMethod(MakeZip({{"NEWS.USA", "shrunk?"}}, Method::kStore), 1)),
+       .ok = false, .reason = kUnsupported, .written = 0, .workFiles = {}},
+      {.label = "ShellCharactersInArchiveName",
+       .archive = Zip({{"NEWS.USA", kNews}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"NEWS.USA", Text(kNews)}},
+       .archiveName = "USAT$&1.ZIP",
+       .command = "pkunzip ..\\USAT$&1.ZIP "},
+      {.label = "CommandSubstitutionInArchiveName",
+       .archive = Zip({{"NEWS.USA", kNews}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"NEWS.USA", Text(kNews)}},
+       .archiveName = "U$(ID)`.ZIP"},
+      {.label = "ReplacesAFileOfTheSameNameInAnyCase",
+       .archive = Zip({{"NEWS.USA", "new"}}),
+       .ok = true, .reason = "", .written = 1,
+       .workFiles = {{"NEWS.USA", Text("new")}, {"OTHER.TXT", Text("keep")}},
+       .prepare = [](const fs::path&, const fs::path& work) {
+         std::ofstream(work / "news.usa") << "old news";
+         std::ofstream(work / "OTHER.TXT") << "keep";
+       }},
+      {.label = "LinksInTheWorkDirectoryAreNotFollowed",
+       .archive = Zip({{"NEWS.USA", "new"}, {"SPORTS.USA", "sports"}}),
+       .ok = true, .reason = "", .written = 2,
+       .workFiles = {{"NEWS.USA", Text("new")}, {"SPORTS.USA", Text("sports")}},
+       .prepare = [](const fs::path& start, const fs::path& work) {
+         std::ofstream(start / "VICTIM.TXT") << "victim";
+         fs::create_symlink("../VICTIM.TXT", work / "NEWS.USA");
+         fs::create_symlink("../VICTIM.TXT", work / "sports.usa");
+       },
+       .otherEntries = {"VICTIM.TXT"}},
+      {.label = "DirectoryInTheWay",
+       .archive = Zip({{"NEWS.USA", "new"}}),
+       .ok = false, .reason = "cannot write NEWS.USA", .written = 0, .workFiles = {},
+       .prepare = [](const fs::path&, const fs::path& work) {
+         fs::create_directory(work / "NEWS.USA");
+       },
+       .otherEntries = {"USAT$$$/NEWS.USA/"}},
+      {.label = "SameNameTwiceKeepsTheLast",
+       .archive = Zip({{"a/NEWS.USA", "first"}, {"b/news.usa", "second"}}),
+       .ok = true, .reason = "", .written = 2, .workFiles = {{"news.usa", Text("second")}}},
+      {.label = "Cp437NameWithoutUtf8Flag",
+       .archive = Zip({{"CAF\x82.USA", "cp437"}}),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"CAF\xC3\xA9.USA", Text("cp437")}}},
+      {.label = "Utf8FlaggedNames",
+       .archive = Bytes(WithUtf8Names(
+           MakeZip({{"\xC3\xA9T\xC3\xA9.USA", "utf8"}, {"\xE2\x82\xAC" "URO.USA", "euro"}}))),
+       .ok = true, .reason = "", .written = 1,
+       .workFiles = {{"\xC3\xA9T\xC3\xA9.USA", Text("utf8")}}},
+      {.label = "UnknownProgram",
+       .archive = Zip({{"NEWS.USA", kNews}}),
+       .ok = false, .reason = "unknown command", .written = 0, .workFiles = {},
+       .command = "pkzip ..\\USAT1221.ZIP"},
+      {.label = "MissingArchive",
+       .archive = Zip({{"NEWS.USA", kNews}}),
+       .ok = false, .reason = "the archive cannot be found", .written = 0, .workFiles = {},
+       .command = "pkunzip ..\\USAT9999.ZIP"},
+      {.label = "NoArchiveNamed",
+       .archive = Zip({{"NEWS.USA", kNews}}),
+       .ok = false, .reason = "pkunzip needs one archive name", .written = 0, .workFiles = {},
+       .command = "pkunzip   "},
+  };
+}
+
+// Every entry below `root`, relative, with "/" after a directory and "@" after a link.
+std::set<std::string> TreeEntries(const fs::path& root) {
+  std::set<std::string> entries;
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
+    std::string name = fs::relative(item.path(), root).string();
+    if (item.is_symlink()) {
+      name += "@";
+    } else if (item.is_directory()) {
+      name += "/";
+    }
+    entries.insert(name);
+  }
+  return entries;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+class PkunzipCommandTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { previous_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(previous_); }
+
+  fs::path previous_;
+  test::TempDir start_;
+};
+
+TEST_P(PkunzipCommandTest, UnpacksOnlyIntoTheWorkDirectory) {
+  const Case& c = GetParam();
+  const fs::path start = start_.Path();
+  const fs::path work = start / "USAT$$$";
+  fs::create_directory(work);
+  {
+    std::ofstream out(start / c.archiveName, std::ios::binary);
+    const std::string bytes = c.archive(start);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  if (c.prepare) c.prepare(start, work);
+  fs::current_path(work);
+
+  const std::string command = c.command.empty() ? "pkunzip ..\\" + c.archiveName : c.command;
+  const CommandResult result = RunCommand(command);
+
+  EXPECT_EQ(result.ok, c.ok);
+  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(result.filesWritten, c.written);
+  std::set<std::string> expected = c.otherEntries;
+  expected.insert(c.archiveName);
+  expected.insert("USAT$$$/");
+  for (const auto& [name, content] : c.workFiles) expected.insert("USAT$$$/" + name);
+  // Catches files written outside the work directory, left-over temporary files and followed
+  // or kept links alike.
+  EXPECT_EQ(TreeEntries(start), expected);
+  for (const auto& [name, content] : c.workFiles) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(work / name)));
+    const std::string actual = ReadFile(work / name);
+    if (content.zeroBytes >= 0) {
+      EXPECT_EQ(static_cast<std::int64_t>(actual.size()), content.zeroBytes);
+      EXPECT_EQ(actual.find_first_not_of('\0'), std::string::npos);
+    } else {
+      EXPECT_EQ(actual, content.text);
+    }
+  }
+  if (c.otherEntries.count("VICTIM.TXT") != 0) {
+    EXPECT_EQ(ReadFile(start / "VICTIM.TXT"), "victim");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, PkunzipCommandTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.label; });
+
+// The same call without the interpreter: the list of files names what was written, in order.
+TEST(UnpackArchiveTest, ListsTheFilesWrittenInArchiveOrder) {
+  test::TempDir dir;
+  const std::string zip = MakeZip({{"Z.USA", "z"}, {"LONGNAME.TEXT", "x"}, {"A.USA", "a"}});
+  std::ofstream(dir.Path() / "P.ZIP", std::ios::binary) << zip;
+  fs::create_directory(dir.Path() / "out");
+  const UnpackResult result =
+      UnpackArchive((dir.Path() / "P.ZIP").string(), (dir.Path() / "out").string());
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.files, (std::vector<std::string>{"Z.USA", "A.USA"}));
+}
+
+TEST(UnpackArchiveTest, RefusesADestinationThatIsALink) {
+  test::TempDir dir;
+  std::ofstream(dir.Path() / "P.ZIP", std::ios::binary) << MakeZip({{"A.USA", "a"}});
+  fs::create_directory(dir.Path() / "real");
+  fs::create_directory_symlink("real", dir.Path() / "link");
+  const UnpackResult result =
+      UnpackArchive((dir.Path() / "P.ZIP").string(), (dir.Path() / "link").string());
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason, "the work directory cannot be opened");
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "real"));
+}
+
+}  // namespace
+}  // namespace newskit::dos
