@@ -1,0 +1,44 @@
+#pragma once
+// The pieces of DOS path resolution that the search, the file modules and the directory services
+// share. Internal to dos/.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace newskit::dos {
+
+// A DOS path split into its components (CP437, empty components dropped). The drive, when given,
+// has been checked to be C:.
+struct DosPathParts {
+  bool absolute = false;           // began with "\" or "/" after the drive
+  bool trailingSeparator = false;  // ended with "\" or "/"
+  std::vector<std::string> components;
+};
+
+// Nothing when the drive is not C:. The text counts up to its first NUL byte.
+std::optional<DosPathParts> SplitDosPath(std::string_view dosPath);
+
+// The host directory named by the first `count` components (the process's working directory for
+// a relative path); nothing unless it exists and is a directory.
+std::optional<std::string> ResolveDirectoryPart(const DosPathParts& parts, std::size_t count);
+
+// The host path of `component` (CP437, no wildcards) inside a host directory: the entry spelled
+// exactly so, else the first in name order whose name equals it without regard to case.
+std::optional<std::string> ResolveComponent(const std::string& hostDirectory,
+                                            std::string_view component);
+
+// The CP437 name of a host entry when it is a valid 8.3 name, the only kind a search shows.
+std::optional<std::string> VisibleDosName(std::string_view hostName);
+
+// Upper case the DOS way: the letters a to z only.
+char DosUpper(char c);
+std::string DosUpper(std::string_view text);
+bool SameDosName(std::string_view a, std::string_view b);
+
+std::string JoinHostPath(const std::string& directory, std::string_view name);
+std::string ParentHostPath(const std::string& hostPath);
+std::optional<std::string> CurrentHostDirectory();
+
+}  // namespace newskit::dos

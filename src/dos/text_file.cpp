@@ -1,0 +1,138 @@
+#include "dos/text_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "dos/host_file.h"
+
+namespace newskit::dos {
+
+namespace {
+
+constexpr int kCtrlZ = 0x1A;
+
+thread_local std::string lastError;
+
+std::string Describe(int error) { return std::generic_category().message(error); }
+
+void NoteError(int error) { lastError = Describe(error); }
+
+}  // namespace
+
+std::string LastFileError() { return lastError; }
+
+std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
+  int error = 0;
+  const int fd = OpenFileForReading(dosName, error);
+  if (fd < 0) {
+    NoteError(error);
+    return std::nullopt;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    NoteError(errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return TextFileReader(file);
+}
+
+int TextFileReader::Peek() {
+  if (failed_) return EOF;
+  const int c = getc_unlocked(file_.get());
+  if (c == EOF) {
+    if (std::ferror(file_.get())) {
+      failed_ = true;
+      NoteError(errno);
+    }
+    return EOF;
+  }
+  std::ungetc(c, file_.get());
+  return c;
+}
+
+bool TextFileReader::AtEnd() {
+  const int c = Peek();
+  return c == EOF || c == kCtrlZ;
+}
+
+bool TextFileReader::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  std::FILE* file = file_.get();
+  while (true) {
+    const int c = getc_unlocked(file);
+    if (c == EOF) {
+      if (std::ferror(file)) {
+        failed_ = true;
+        NoteError(errno);
+        line.clear();
+        return false;
+      }
+      return true;  // the last line had no line end
+    }
+    if (c == kCtrlZ) {
+      // Left in place: it ends the file for every later read too.
+      std::ungetc(c, file);
+      return true;
+    }
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (Peek() == '\n') getc_unlocked(file);
+      return true;
+    }
+    // Past the limit the rest of the line is read and dropped.
+    if (line.size() < kMaxLineLength) line += static_cast<char>(c);
+  }
+}
+
+std::optional<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
+  int error = 0;
+  const bool create = mode == WriteMode::kCreate;
+  const int fd = OpenFileForWriting(dosName, create, !create, error);
+  if (fd < 0) {
+    NoteError(error);
+    return std::nullopt;
+  }
+  std::FILE* file = ::fdopen(fd, create ? "wb" : "ab");
+  if (file == nullptr) {
+    NoteError(errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  return TextFileWriter(file);
+}
+
+bool TextFileWriter::WriteLine(std::string_view line) {
+  if (!error_.empty()) return false;
+  if (!file_) {
+    error_ = "The file is closed";
+    lastError = error_;
+    return false;
+  }
+  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
+      std::fwrite("\r\n", 1, 2, file_.get()) != 2) {
+    error_ = Describe(errno);
+    lastError = error_;
+    return false;
+  }
+  return true;
+}
+
+bool TextFileWriter::Close() {
+  if (!file_) return error_.empty();
+  std::FILE* file = file_.release();
+  const bool flushed = std::fflush(file) == 0;
+  const int flushError = errno;
+  const bool closed = std::fclose(file) == 0;
+  const int closeError = errno;
+  if (error_.empty() && (!flushed || !closed)) {
+    error_ = Describe(!flushed ? flushError : closeError);
+    lastError = error_;
+  }
+  return error_.empty();
+}
+
+}  // namespace newskit::dos
