@@ -1,0 +1,202 @@
+#include "shell/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace newskit::shell {
+namespace {
+
+using test::TempDir;
+
+constexpr const char* kBanner = "NEWSKIT - Release 1.15  12-22-2026";
+
+std::string Padded(std::string text, std::size_t width = 64) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string DefaultRecord(const std::string& directory) {
+  return std::string("\x07\x00\x07\x00\x01\x00\x07\x00\x08\x00\x06\x00", 12) + Padded(directory) +
+         Padded(directory) + Padded(kBanner);
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.Enter(); }
+  std::string Stored() const { return dir.Read(kSettingsFileName); }
+  TempDir dir;
+};
+
+TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsWithTheStartDirectory) {
+  const Settings settings = LoadSettings(dir.DosPath(), kBanner);
+  EXPECT_EQ(Stored(), DefaultRecord(dir.DosPath()));
+  EXPECT_EQ(settings.homeDirectory, dir.DosPath());
+  EXPECT_EQ(settings.sourceDirectory, dir.DosPath());
+  EXPECT_EQ(settings.boxType, 7);
+  EXPECT_EQ(settings.noticeSeconds, 6);
+}
+
+TEST_F(SettingsFileTest, AFileWithoutAWholeRecordGetsTheUsatDefaults) {
+  for (const std::string& contents : {std::string(), std::string(203, 'x')}) {
+    dir.Write(kSettingsFileName, contents);
+    const Settings settings = LoadSettings(dir.DosPath(), kBanner);
+    EXPECT_EQ(settings.homeDirectory, "C:\\USAT");
+    EXPECT_EQ(settings.sourceDirectory, "C:\\USAT");
+    EXPECT_EQ(Stored(), DefaultRecord("C:\\USAT")) << contents.size();
+  }
+}
+
+TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
+  Settings custom;
+  custom.textColor = 4;
+  custom.windowForeground = 14;
+  custom.windowBackground = 2;
+  custom.boxType = 3;
+  custom.dividerKind = 3;
+  custom.noticeSeconds = 9;
+  custom.homeDirectory = "D:\\NEWS";
+  custom.sourceDirectory = "C:\\IN";
+  const std::string tail(96, '\xAB');
+  dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "old banner") + tail);
+
+  Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  EXPECT_EQ(loaded.textColor, 4);
+  EXPECT_EQ(loaded.windowForeground, 14);
+  EXPECT_EQ(loaded.windowBackground, 2);
+  EXPECT_EQ(loaded.boxType, 3);
+  EXPECT_EQ(loaded.dividerKind, 3);
+  EXPECT_EQ(loaded.noticeSeconds, 9);
+  EXPECT_EQ(loaded.homeDirectory, "D:\\NEWS");
+  EXPECT_EQ(loaded.sourceDirectory, "C:\\IN");
+  EXPECT_EQ(Stored().substr(140, 10), "old banner");  // loading wrote nothing
+
+  loaded.textColor = 5;
+  ASSERT_EQ(SaveSettings(loaded, dir.DosPath(), kBanner), "");
+  const std::string stored = Stored();
+  ASSERT_EQ(stored.size(), 300u);
+  EXPECT_EQ(stored[0], '\x05');
+  EXPECT_EQ(stored.substr(140, 64), Padded(kBanner));
+  EXPECT_EQ(stored.substr(204), tail);
+}
+
+TEST_F(SettingsFileTest, SaveGoesToTheStartDirectoryWhateverIsCurrent) {
+  std::filesystem::create_directory(dir.Path() / "USAT$$$");
+  std::filesystem::current_path(dir.Path() / "USAT$$$");
+  Settings settings;
+  settings.homeDirectory = "C:\\HOME";
+  ASSERT_EQ(SaveSettings(settings, dir.DosPath(), kBanner), "");
+  EXPECT_TRUE(dir.Exists(kSettingsFileName));
+  EXPECT_FALSE(dir.Exists("USAT$$$/NKIT.CFG"));
+  EXPECT_EQ(Stored().substr(12, 64), Padded("C:\\HOME"));
+  // A blank source directory is stored as the start directory.
+  EXPECT_EQ(Stored().substr(76, 64), Padded(dir.DosPath()));
+}
+
+TEST_F(SettingsFileTest, DirectoryFieldsAreCutToSixtyFourCharacters) {
+  Settings settings;
+  settings.homeDirectory = "C:\\" + std::string(61, 'A');   // 64 characters
+  settings.sourceDirectory = "C:\\" + std::string(62, 'B');  // 65 characters
+  const std::string record = EncodeSettingsRecord(settings, kBanner);
+  ASSERT_EQ(record.size(), kSettingsRecordSize);
+  EXPECT_EQ(record.substr(12, 64), settings.homeDirectory);
+  EXPECT_EQ(record.substr(76, 64), settings.sourceDirectory.substr(0, 64));
+  EXPECT_EQ(DecodeSettingsRecord(record).sourceDirectory, settings.sourceDirectory.substr(0, 64));
+}
+
+TEST_F(SettingsFileTest, BlankDirectoriesBecomeTheStartDirectoryWithoutRewriting) {
+  Settings blank;
+  blank.homeDirectory = "";
+  blank.sourceDirectory = "C:\\SRC";
+  const std::string record = EncodeSettingsRecord(blank, "written before");
+  dir.Write(kSettingsFileName, record);
+  const Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  EXPECT_EQ(loaded.homeDirectory, dir.DosPath());
+  EXPECT_EQ(loaded.sourceDirectory, "C:\\SRC");
+  EXPECT_EQ(Stored(), record);
+}
+
+struct DamageCase {
+  std::size_t offset;
+  std::int16_t value;
+};
+
+class DamagedSettings : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
+  TempDir dir;
+  dir.Enter();
+  Settings good;
+  good.textColor = 2;
+  good.windowForeground = 3;
+  good.windowBackground = 4;
+  good.boxType = 5;
+  good.dividerKind = 1;
+  good.noticeSeconds = 10;
+  good.homeDirectory = "C:\\H";
+  good.sourceDirectory = "C:\\S";
+  std::string record = EncodeSettingsRecord(good, kBanner);
+  const auto [offset, value] = GetParam();
+  record[offset] = static_cast<char>(static_cast<std::uint16_t>(value) & 0xFF);
+  record[offset + 1] = static_cast<char>(static_cast<std::uint16_t>(value) >> 8);
+  dir.Write(kSettingsFileName, record);
+
+  const Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  const Settings defaults;
+  const std::int16_t fields[] = {loaded.textColor, loaded.windowForeground, loaded.windowBackground,
+                                 loaded.boxType, loaded.dividerKind, loaded.noticeSeconds};
+  const std::int16_t goodFields[] = {2, 3, 4, 5, 1, 10};
+  const std::int16_t defaultFields[] = {defaults.textColor, defaults.windowForeground,
+                                        defaults.windowBackground, defaults.boxType,
+                                        defaults.dividerKind, defaults.noticeSeconds};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(fields[i], 2 * i == offset ? defaultFields[i] : goodFields[i]) << "field " << i;
+  }
+  EXPECT_EQ(dir.Read(kSettingsFileName), record);  // not rewritten at start-up
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, DamagedSettings,
+                         ::testing::Values(DamageCase{0, 16}, DamageCase{0, -1}, DamageCase{2, 300},
+                                           DamageCase{4, 8}, DamageCase{6, 9}, DamageCase{6, -3},
+                                           DamageCase{8, 12}, DamageCase{10, -1},
+                                           DamageCase{10, 3601}));
+
+TEST(SettingsRanges, BoundaryValuesAreKept) {
+  Settings edge;
+  edge.textColor = 15;
+  edge.windowForeground = 0;
+  edge.windowBackground = 7;
+  edge.boxType = 0;
+  edge.dividerKind = 8;
+  edge.noticeSeconds = 3600;
+  const Settings checked = WithDamagedFieldsReset(edge);
+  EXPECT_EQ(checked.textColor, 15);
+  EXPECT_EQ(checked.windowForeground, 0);
+  EXPECT_EQ(checked.windowBackground, 7);
+  EXPECT_EQ(checked.boxType, 0);
+  EXPECT_EQ(checked.dividerKind, 8);
+  EXPECT_EQ(checked.noticeSeconds, 3600);
+}
+
+}  // namespace
+}  // namespace newskit::shell
+
+namespace newskit::shell {
+namespace {
+
+TEST(SettingsFileFailures, AnUnwritableStartDirectoryKeepsTheSettingsInMemory) {
+  test::TempDir dir;
+  dir.Enter();
+  const std::string missing = dir.DosPath() + "\\GONE";
+  const Settings settings = LoadSettings(missing, kBanner);
+  EXPECT_EQ(settings.homeDirectory, missing);
+  EXPECT_EQ(settings.boxType, 7);
+  EXPECT_FALSE(dir.Exists(kSettingsFileName));
+  EXPECT_NE(SaveSettings(settings, missing, kBanner), "");
+}
+
+}  // namespace
+}  // namespace newskit::shell
