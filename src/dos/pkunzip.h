@@ -1,6 +1,6 @@
 #pragma once
-// The in-process unzip program behind the `pkunzip` command: reads a ZIP archive with libarchive and
-// writes its files, flat, into one directory. Nothing is ever written outside that directory or
+// The in-process unzip program behind the `pkunzip` command: reads a ZIP archive with libarchive
+// and writes its files, flat, into one directory. Nothing is ever written outside that directory or
 // through a link, and a file appears under its name only once it has been read whole and checked.
 
 #include <cstdint>

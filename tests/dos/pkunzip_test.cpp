@@ -62,7 +62,8 @@ std::string MakeZip(const std::vector<ZipEntry>& entries, Method method = Method
     archive_entry_set_filetype(entry, static_cast<unsigned>(item.type));
     archive_entry_set_perm(entry, item.type == AE_IFDIR ? 0755 : 0644);
     if (item.type == AE_IFLNK) archive_entry_set_symlink(entry, item.linkTarget.c_str());
-    archive_entry_set_size(entry, item.type == AE_IFREG ? static_cast<la_int64_t>(item.data.size()) : 0);
+    const auto size = item.type == AE_IFREG ? static_cast<la_int64_t>(item.data.size()) : 0;
+    archive_entry_set_size(entry, size);
     EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
     if (item.type == AE_IFREG && !item.data.empty()) {
       EXPECT_EQ(archive_write_data(writer, item.data.data(), item.data.size()),
@@ -254,7 +255,7 @@ std::vector<Case> Cases() {
        .ok = false, .reason = "the archive is truncated", .written = 1,
        .workFiles = {{"GOOD.USA", Text("good")}}},
       {.label = "EncryptedEntry",
-       .archive = [](const fs::path&) { return MakeZip({{"NEWS.USA", "secret"}}, Method::kDeflate, "pass"); },
+       .archive = Lazy([] { return MakeZip({{"NEWS.USA", "secret"}}, Method::kDeflate, "pass"); }),
        .ok = false, .reason = "the archive is encrypted", .written = 0, .workFiles = {}},
       {.label = "EntryOfExactly16MiB",
        .archive = Lazy([] { return MakeZip({{"FULL.USA", std::string(16 * kMiB, '\0')}}); }),
@@ -430,7 +431,9 @@ TEST_P(PkunzipCommandTest, UnpacksOnlyIntoTheWorkDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, PkunzipCommandTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.label; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.label;
+                         });
 
 // The same call without the interpreter: the list of files names what was written, in order.
 TEST(UnpackArchiveTest, ListsTheFilesWrittenInArchiveOrder) {
