@@ -1,0 +1,34 @@
+#pragma once
+// Choosing a file from a directory table: one line per entry in one of four layouts, shown in a
+// pick list.
+
+#include <string>
+#include <string_view>
+
+#include "dos/dir_listing.h"
+#include "ui/console/console.h"
+
+namespace newskit::ui {
+
+// Layouts of a picker line: 1 name and size, 2 with date and time, 3 with the attribute letters
+// too; 0 and any other value the name alone.
+inline constexpr int kLayoutName = 0;
+inline constexpr int kLayoutSize = 1;
+inline constexpr int kLayoutDateTime = 2;
+inline constexpr int kLayoutAttributes = 3;
+
+// The size column of a line: "  <DIR>" for a directory, "  <VOL>" for a volume label (which wins
+// when both bits are set), else the size right-aligned in 7 places, keeping its last 7 digits.
+std::string PickerSizeText(const dos::DirRow& row);
+
+// The picker line of one table row in a layout.
+std::string PickerLine(const dos::DirRow& row, int layout);
+
+// Shows table rows 1, 2, ... up to the first empty name (at most 255) in a pick list at
+// (row, col) and returns the table row chosen with Enter. visibleRows is lowered to the number of
+// entries when there are fewer; marks is passed through as the pick list takes and returns it.
+// An empty table (row 1 has no name) returns 0 at once without drawing.
+int FilePicker(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
+               int layout, int& visibleRows, const dos::DirTable& table, std::string& marks);
+
+}  // namespace newskit::ui
