@@ -25,12 +25,6 @@ constexpr char kMark1 = 'K';
 constexpr std::size_t kIdAt = 2;
 constexpr std::size_t kSlotAt = 6;
 constexpr std::size_t kPositionAt = 7;
-constexpr std::size_t kAttributeAt = 21;
-constexpr std::size_t kTimeAt = 22;
-constexpr std::size_t kDateAt = 24;
-constexpr std::size_t kSizeAt = 26;
-constexpr std::size_t kNameAt = 30;
-constexpr std::size_t kNameWidth = 13;
 
 void PutLittleEndian(std::string& buffer, std::size_t at, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -48,17 +42,17 @@ std::uint32_t GetLittleEndian(const std::string& buffer, std::size_t at, int byt
 }
 
 void FillEntry(std::string& buffer, const FoundEntry& entry) {
-  buffer[kAttributeAt] = static_cast<char>(entry.attributes);
-  PutLittleEndian(buffer, kTimeAt, entry.stamp.time, 2);
-  PutLittleEndian(buffer, kDateAt, entry.stamp.date, 2);
-  PutLittleEndian(buffer, kSizeAt, entry.size, 4);
-  for (std::size_t i = 0; i < kNameWidth; ++i) {
-    buffer[kNameAt + i] = i < entry.dosName.size() ? entry.dosName[i] : '\0';
+  buffer[kFindAttributeAt] = static_cast<char>(entry.attributes);
+  PutLittleEndian(buffer, kFindTimeAt, entry.stamp.time, 2);
+  PutLittleEndian(buffer, kFindDateAt, entry.stamp.date, 2);
+  PutLittleEndian(buffer, kFindSizeAt, entry.size, 4);
+  for (std::size_t i = 0; i < kFindNameWidth; ++i) {
+    buffer[kFindNameAt + i] = i < entry.dosName.size() ? entry.dosName[i] : '\0';
   }
 }
 
 void FillState(std::string& buffer, std::uint32_t id, std::size_t slot, std::size_t position) {
-  for (std::size_t i = 0; i < kAttributeAt; ++i) buffer[i] = '\0';
+  for (std::size_t i = 0; i < kFindAttributeAt; ++i) buffer[i] = '\0';
   buffer[0] = kMark0;
   buffer[1] = kMark1;
   PutLittleEndian(buffer, kIdAt, id, 4);

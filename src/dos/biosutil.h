@@ -12,6 +12,14 @@ namespace newskit::dos {
 
 inline constexpr std::size_t kFindBufferSize = 43;
 
+// Where the fields of a find buffer begin (bytes 0-20 belong to the search).
+inline constexpr std::size_t kFindAttributeAt = 21;
+inline constexpr std::size_t kFindTimeAt = 22;  // 2 bytes, little-endian
+inline constexpr std::size_t kFindDateAt = 24;  // 2 bytes, little-endian
+inline constexpr std::size_t kFindSizeAt = 26;  // 4 bytes, little-endian
+inline constexpr std::size_t kFindNameAt = 30;  // 13 bytes, NUL-terminated
+inline constexpr std::size_t kFindNameWidth = 13;
+
 // Attribute bits of a directory entry and of a search mask.
 inline constexpr std::uint8_t kAttrReadOnly = 0x01;
 inline constexpr std::uint8_t kAttrHidden = 0x02;
@@ -35,8 +43,9 @@ int FindNextEntry(std::string& buffer);
 int FileExists(std::string_view name);       // any entry matches (mask 3Fh)
 int DirectoryExists(std::string_view name);  // a directory or ordinary file matches (mask 10h)
 
-std::string QueryCurrentDrive();                        // "C:"
-std::string QueryCurrentDirectory(std::string_view drive = "");  // "C:\" or "C:\HOME\ANN"; "" if invalid
+std::string QueryCurrentDrive();  // "C:"
+std::string QueryCurrentDirectory(
+    std::string_view drive = "");  // "C:\" or "C:\HOME\ANN"; "" if invalid
 
 int ChangeDir(std::string_view path);
 int MakeDir(std::string_view path);

@@ -6,11 +6,6 @@ namespace newskit::dos {
 
 namespace {
 
-constexpr std::size_t kAttributeAt = 21;
-constexpr std::size_t kTimeAt = 22;
-constexpr std::size_t kDateAt = 24;
-constexpr std::size_t kSizeAt = 26;
-constexpr std::size_t kNameAt = 30;
 constexpr std::size_t kNameLength = 12;
 
 // A byte of the buffer; a buffer cut short reads as zeros beyond its end.
@@ -54,9 +49,9 @@ void EmptyRow(DirRow& row) {
 
 DirEntry DecodeDirEntry(std::string_view findBuffer) {
   DirEntry entry;
-  entry.attributes = static_cast<int>(Byte(findBuffer, kAttributeAt));
+  entry.attributes = static_cast<int>(Byte(findBuffer, kFindAttributeAt));
 
-  const unsigned time = Word(findBuffer, kTimeAt);
+  const unsigned time = Word(findBuffer, kFindTimeAt);
   unsigned hours = time >> 11;
   const unsigned minutes = (time >> 5) & 0x3F;
   const unsigned seconds = (time & 0x1F) * 2;
@@ -69,17 +64,18 @@ DirEntry DecodeDirEntry(std::string_view findBuffer) {
   entry.time = TwoPlaces(hours, ' ') + ":" + TwoPlaces(minutes, '0') + ":" +
                TwoPlaces(seconds, '0') + suffix;
 
-  const unsigned date = Word(findBuffer, kDateAt);
+  const unsigned date = Word(findBuffer, kFindDateAt);
   const unsigned day = date & 0x1F;
   const unsigned month = (date >> 5) & 0x0F;
   const unsigned year = 1980 + (date >> 9);
   entry.date = TwoPlaces(month, ' ') + "-" + TwoPlaces(day, '0') + "-" + std::to_string(year);
 
   std::uint32_t size = 0;
-  for (std::size_t i = 0; i < 4; ++i) size |= std::uint32_t{Byte(findBuffer, kSizeAt + i)} << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    size |= std::uint32_t{Byte(findBuffer, kFindSizeAt + i)} << (8 * i);
   entry.size = static_cast<std::int32_t>(size);
 
-  for (std::size_t at = kNameAt; at < findBuffer.size() && findBuffer[at] != '\0'; ++at) {
+  for (std::size_t at = kFindNameAt; at < findBuffer.size() && findBuffer[at] != '\0'; ++at) {
     entry.name += findBuffer[at];
   }
   entry.name.resize(kNameLength, ' ');
@@ -104,7 +100,7 @@ int ListDirectory(std::string& spec, DirTable& table, std::string_view filter) {
   std::string buffer;
   int status = spec.empty() ? kNoMoreEntries : FindFirstEntry(spec, buffer, kMaskEverything);
   while (status == kFound && count < kDirTableRows) {
-    const int attributes = static_cast<unsigned char>(buffer[kAttributeAt]);
+    const int attributes = static_cast<unsigned char>(buffer[kFindAttributeAt]);
     if (Admits(filter, attributes)) {
       const DirEntry entry = DecodeDirEntry(buffer);
       DirRow& row = table[static_cast<std::size_t>(++count)];
