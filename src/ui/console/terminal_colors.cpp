@@ -1,0 +1,67 @@
+#include "ui/console/terminal_colors.h"
+
+namespace newskit::ui::terminal {
+
+namespace {
+
+// Eight-colour terminals often have exactly 64 pairs, pair 0 included, so pair 0 must carry one
+// combination. It gets white on black, the combination most terminals show by default, so that
+// even a terminal that resets to its own default colours draws it right.
+constexpr short EightColorPair(int fg, int bg) { return static_cast<short>(bg * 8 + (7 - (fg & 7))); }
+
+constexpr short SixteenColorPair(int fg, int bg) { return static_cast<short>(1 + bg * 16 + fg); }
+
+}  // namespace
+
+ColorMode ChooseColorMode(bool hasColors, int colors, int colorPairs) {
+  if (!hasColors || colors < 8) return ColorMode::kMonochrome;
+  // Pair 0 is not used in sixteen-colour mode, hence one pair more than combinations.
+  if (colors >= 16 && colorPairs > kSixteenColorPairs) return ColorMode::kSixteen;
+  if (colorPairs >= kEightColorPairs) return ColorMode::kEight;
+  return ColorMode::kMonochrome;
+}
+
+CellColors ColorsFor(ColorMode mode, int fg, int bg) {
+  fg &= 15;
+  bg &= 7;
+  switch (mode) {
+    case ColorMode::kSixteen:
+      return {SixteenColorPair(fg, bg), false, false};
+    case ColorMode::kEight:
+      return {EightColorPair(fg, bg), fg >= 8, false};
+    case ColorMode::kMonochrome:
+      break;
+  }
+  // Without colours the highlight bar (black on white) must still stand out: reverse video for
+  // a white background, bold for a bright foreground.
+  const bool reverse = bg == 7;
+  const bool bold = fg >= 8;
+  return {0, bold, reverse};
+}
+
+std::vector<PairDefinition> PairDefinitions(ColorMode mode) {
+  std::vector<PairDefinition> pairs;
+  switch (mode) {
+    case ColorMode::kSixteen:
+      for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) {
+          pairs.push_back({SixteenColorPair(fg, bg), static_cast<short>(AnsiColor(fg)),
+                           static_cast<short>(AnsiColor(bg))});
+        }
+      }
+      break;
+    case ColorMode::kEight:
+      for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < 8; ++fg) {
+          pairs.push_back({EightColorPair(fg, bg), static_cast<short>(AnsiColor(fg)),
+                           static_cast<short>(AnsiColor(bg))});
+        }
+      }
+      break;
+    case ColorMode::kMonochrome:
+      break;
+  }
+  return pairs;
+}
+
+}  // namespace newskit::ui::terminal

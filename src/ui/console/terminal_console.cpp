@@ -1,0 +1,437 @@
+#include "ui/console/terminal_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncurses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+
+#include "ui/console/cp437.h"
+#include "ui/console/program_end.h"
+#include "ui/console/terminal_glyphs.h"
+#include "ui/console/terminal_keys.h"
+
+namespace newskit::ui {
+
+namespace terminal {
+
+Layout LayoutFor(int terminalRows, int terminalCols) {
+  if (terminalCols < kScreenCols || terminalRows < kScreenRows - 1) return {true, 0, 0, 0};
+  const int left = (terminalCols - kScreenCols) / 2;
+  if (terminalRows < kScreenRows) return {false, 0, left, kScreenRows - 1};
+  return {false, (terminalRows - kScreenRows) / 2, left, kScreenRows};
+}
+
+std::string TooSmallMessage(int terminalRows, int terminalCols) {
+  return "NEWSKIT needs a terminal of at least " + std::to_string(kScreenCols) + " x " +
+         std::to_string(kScreenRows - 1) + "; this one is " + std::to_string(terminalCols) +
+         " x " + std::to_string(terminalRows) + ".";
+}
+
+double ToTicks(double secondsSinceMidnight) {
+  const double ticks = std::floor(secondsSinceMidnight * kTicksPerSecond);
+  const double lastTick = std::ceil(kSecondsPerDay * kTicksPerSecond) - 1;
+  return std::clamp(ticks, 0.0, lastTick) / kTicksPerSecond;
+}
+
+}  // namespace terminal
+
+namespace {
+
+// The signals reach the console through a pipe: the handler only writes the signal number, and
+// the waits read it, so nothing unsafe runs in the handler and no signal slips in between a check
+// and a wait.
+int gSignalPipe[2] = {-1, -1};
+
+constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+std::array<struct sigaction, kSignals.size()> gPreviousActions{};
+
+extern "C" void OnSignal(int signo) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signo);
+  [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    sigaction(kSignals[i], &action, &gPreviousActions[i]);
+  }
+}
+
+void RestoreSignalHandlers() {
+  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &gPreviousActions[i], nullptr);
+}
+
+void CloseSignalPipe() {
+  for (int& fd : gSignalPipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+}
+
+// Whether the locale's character set has this character (a Latin-1 locale has the accented
+// letters of code page 437, though not its box characters).
+bool LocaleHas(wchar_t ch) {
+  char buffer[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(buffer, ch, &state) != static_cast<std::size_t>(-1);
+}
+
+timespec ToTimespec(std::chrono::nanoseconds duration) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and standard output must be a terminal";
+    return nullptr;
+  }
+  if (gSignalPipe[0] >= 0) {
+    error = "the terminal is already in use by this program";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  if (!console->Start(error)) return nullptr;
+  return console;
+}
+
+bool TerminalConsole::Start(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "the terminal type is not known (TERM is not set)";
+    return false;
+  }
+  // Only the character type: number formats and collation elsewhere stay those of the C locale.
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = LocaleIsUtf8();
+
+  if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot set up signal handling: ") + std::strerror(errno);
+    return false;
+  }
+  // Installed before newterm, so ncurses keeps its own handlers (which would exit at once or stop
+  // without our knowledge) out.
+  InstallSignalHandlers();
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    error = std::string("cannot use the terminal type '") + term + "'";
+    RestoreSignalHandlers();
+    CloseSignalPipe();
+    return false;
+  }
+  set_term(screen_);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // the console blocks in poll() itself, on the keyboard and the signals
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  set_escdelay(25);
+  // Ctrl+S would freeze the screen without a word; the program has no use for flow control.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  curs_set(0);
+  cursorVisibility_ = 0;
+  terminal::SetUpTerminalKeys();
+
+  if (has_colors() && start_color() == OK) {
+    colorMode_ = terminal::ChooseColorMode(true, COLORS, COLOR_PAIRS);
+  } else {
+    colorMode_ = terminal::ColorMode::kMonochrome;
+  }
+  if (colorMode_ != terminal::ColorMode::kMonochrome) {
+    // Pair 0 is white on black, never the terminal's own default colours.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (const terminal::PairDefinition& pair : terminal::PairDefinitions(colorMode_)) {
+      if (pair.pair == 0) {
+        assume_default_colors(pair.ansiForeground, pair.ansiBackground);
+      } else {
+        init_pair(pair.pair, pair.ansiForeground, pair.ansiBackground);
+      }
+    }
+  }
+
+  for (int code = 0; code < 256; ++code) {
+    const auto cp437Code = static_cast<std::uint8_t>(code);
+    Glyph& glyph = glyphs_[cp437Code];
+    const auto unicode = static_cast<wchar_t>(cp437::ToUnicode(cp437Code));
+    const terminal::NarrowGlyph narrow = terminal::NarrowGlyphFor(cp437Code);
+    const bool printableAscii = code >= 32 && code < 127;
+    if (utf8 || printableAscii || (code > 127 && !narrow.lineDrawing && LocaleHas(unicode))) {
+      glyph.ch = unicode;
+    } else if (narrow.lineDrawing) {
+      // acs_map holds the terminal's own character for each letter, or an ASCII stand-in when
+      // the terminal has no line-drawing set.
+      const chtype acs = NCURSES_ACS(narrow.ch);
+      glyph.ch = static_cast<wchar_t>(acs & A_CHARTEXT);
+      glyph.attributes = static_cast<unsigned>(acs & A_ATTRIBUTES);
+    } else {
+      glyph.ch = static_cast<wchar_t>(static_cast<unsigned char>(narrow.ch));
+    }
+  }
+  fullRedraw_ = true;
+  return true;
+}
+
+TerminalConsole::~TerminalConsole() { Close(); }
+
+void TerminalConsole::Close() {
+  if (screen_ == nullptr) return;
+  set_term(screen_);
+  curs_set(1);
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+  RestoreSignalHandlers();
+  CloseSignalPipe();
+}
+
+void TerminalConsole::UpdateSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  fullRedraw_ = true;
+}
+
+void TerminalConsole::Suspend() {
+  endwin();
+  // Stop as the terminal asked, with the default action, and pick up again here on SIGCONT.
+  struct sigaction defaultAction {};
+  struct sigaction ours {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(SIGTSTP, &defaultAction, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  Resume();
+}
+
+void TerminalConsole::Resume() {
+  // The shell may have changed the terminal's modes and size meanwhile.
+  reset_prog_mode();
+  keypad(stdscr, TRUE);
+  cursorVisibility_ = -1;
+  UpdateSize();
+}
+
+void TerminalConsole::HandleSignals() {
+  unsigned char received[64];
+  bool interrupt = false, terminate = false, hangup = false, stop = false, cont = false,
+       resize = false;
+  for (;;) {
+    const ssize_t count = read(gSignalPipe[0], received, sizeof received);
+    if (count <= 0) break;
+    for (ssize_t i = 0; i < count; ++i) {
+      switch (received[i]) {
+        case SIGINT: interrupt = true; break;
+        case SIGTERM: terminate = true; break;
+        case SIGHUP: hangup = true; break;
+        case SIGTSTP: stop = true; break;
+        case SIGCONT: cont = true; break;
+        case SIGWINCH: resize = true; break;
+        default: break;
+      }
+    }
+  }
+  if (hangup) throw ProgramEnd{128 + SIGHUP, "", true};
+  if (terminate) throw ProgramEnd{128 + SIGTERM, "", true};
+  if (interrupt) throw ProgramEnd{128 + SIGINT, "", true};
+  if (stop) {
+    Suspend();
+  } else if (cont) {
+    Resume();
+  }
+  if (resize) UpdateSize();
+}
+
+void TerminalConsole::PaintBlank(int y, int x) {
+  const terminal::CellColors colors = terminal::ColorsFor(colorMode_, 7, 0);
+  cchar_t blank;
+  const wchar_t text[2] = {L' ', L'\0'};
+  setcchar(&blank, text, A_NORMAL, colors.pair, nullptr);
+  mvwadd_wch(stdscr, y, x, &blank);
+}
+
+void TerminalConsole::DrawCell(int y, int x, const Cell& cell) {
+  const terminal::CellColors colors =
+      terminal::ColorsFor(colorMode_, ForegroundOf(cell.attribute), BackgroundOf(cell.attribute));
+  const Glyph& glyph = glyphs_[cell.character];
+  attr_t attributes = glyph.attributes;
+  if (colors.bold) attributes |= A_BOLD;
+  if (colors.reverse) attributes |= A_REVERSE;
+  cchar_t out;
+  const wchar_t text[2] = {glyph.ch, L'\0'};
+  setcchar(&out, text, attributes, colors.pair, nullptr);
+  // The bottom-right cell of the terminal reports an error (the cursor cannot move on) but is
+  // drawn all the same.
+  mvwadd_wch(stdscr, y, x, &out);
+}
+
+void TerminalConsole::PlaceCursor(const terminal::Layout& layout) {
+  const CursorShape& shape = Screen().Cursor();
+  const int row = Screen().CursorRow();
+  int visibility = 0;
+  if (shape.visible && !layout.tooSmall && row <= layout.rows) {
+    // Thin and underline cursors become the terminal's normal cursor, the block its very visible one.
+    visibility = shape.lastLine - shape.firstLine + 1 >= 4 ? 2 : 1;
+  }
+  if (visibility != cursorVisibility_) {
+    curs_set(visibility);
+    cursorVisibility_ = visibility;
+  }
+  if (visibility == 0) {
+    leaveok(stdscr, TRUE);
+  } else {
+    leaveok(stdscr, FALSE);
+    wmove(stdscr, layout.top + row - 1, layout.left + Screen().CursorCol() - 1);
+  }
+}
+
+void TerminalConsole::Present() {
+  if (screen_ == nullptr) return;
+  const ScreenBuffer& buffer = Screen();
+  if (!fullRedraw_ && buffer.Generation() == presentedGeneration_) return;
+  const terminal::Layout layout = terminal::LayoutFor(LINES, COLS);
+  if (fullRedraw_) {
+    clearok(curscr, TRUE);
+    for (int y = 0; y < LINES; ++y) {
+      for (int x = 0; x < COLS; ++x) PaintBlank(y, x);
+    }
+  }
+  if (layout.tooSmall) {
+    if (fullRedraw_) {
+      const terminal::CellColors colors = terminal::ColorsFor(colorMode_, 7, 0);
+      wattr_set(stdscr, colors.bold ? A_BOLD : A_NORMAL, colors.pair, nullptr);
+      const std::string message = terminal::TooSmallMessage(LINES, COLS);
+      mvwaddnstr(stdscr, 0, 0, message.c_str(), LINES * COLS - 1);
+      wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    }
+  } else {
+    for (int row = 1; row <= layout.rows; ++row) {
+      for (int col = 1; col <= kScreenCols; ++col) {
+        const auto index = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
+        const Cell& cell = buffer.At(row, col);
+        if (!fullRedraw_ && presented_[index] == cell) continue;
+        DrawCell(layout.top + row - 1, layout.left + col - 1, cell);
+        presented_[index] = cell;
+      }
+    }
+  }
+  PlaceCursor(layout);
+  wnoutrefresh(stdscr);
+  doupdate();
+  fullRedraw_ = false;
+  presentedGeneration_ = buffer.Generation();
+}
+
+std::string TerminalConsole::WaitKey() {
+  for (;;) {
+    HandleSignals();
+    Present();
+    // While the terminal is too small keys stay queued, to be read once it is large enough.
+    const bool tooSmall = terminal::LayoutFor(LINES, COLS).tooSmall;
+    if (!tooSmall) {
+      if (const auto input = terminal::ReadTerminalInput()) {
+        idleWakeups_ = 0;
+        switch (input->kind) {
+          case terminal::InputKind::kKey: return input->key;
+          case terminal::InputKind::kInterrupt: throw ProgramEnd{128 + SIGINT, "", true};
+          case terminal::InputKind::kSuspend: Suspend(); break;
+          case terminal::InputKind::kIgnore: break;
+        }
+        continue;
+      }
+    }
+    pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = tooSmall ? 1 : 2;
+    if (poll(fds, count, -1) < 0) continue;  // EINTR: the pipe tells what happened
+    if (count == 2 && fds[1].revents != 0) {
+      // A terminal that is gone reports hang-up or keeps reporting input that never comes;
+      // either ends the program as SIGHUP does instead of spinning.
+      if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ++idleWakeups_ > 100) {
+        throw ProgramEnd{128 + SIGHUP, "", true};
+      }
+    }
+  }
+}
+
+void TerminalConsole::Sleep(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  if (!(seconds > 0)) seconds = 0;
+  seconds = std::min(seconds, kSecondsPerDay);
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    HandleSignals();
+    Present();
+    const auto now = Clock::now();
+    if (now >= deadline) return;
+    // Only the signal pipe: keys typed meanwhile stay queued for the next read.
+    pollfd signalFd = {gSignalPipe[0], POLLIN, 0};
+    const timespec timeout = ToTimespec(deadline - now);
+    ppoll(&signalFd, 1, &timeout, nullptr);
+  }
+}
+
+void TerminalConsole::Tone(int /*frequencyHz*/, int /*ticks*/) {
+  // A terminal has only its bell. The alert's three tones come back to back, so one ring stands
+  // for every tone started within a moment of it.
+  constexpr auto kCoalesce = std::chrono::milliseconds(300);
+  const auto now = std::chrono::steady_clock::now();
+  if (bellRung_ && now - lastBell_ < kCoalesce) return;
+  bellRung_ = true;
+  lastBell_ = now;
+  if (screen_ != nullptr) beep();
+}
+
+double TerminalConsole::Clock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                         static_cast<double>(now.tv_nsec) / 1e9;
+  return terminal::ToTicks(seconds);
+}
+
+}  // namespace newskit::ui

@@ -1,0 +1,87 @@
+#pragma once
+// The Console on a real terminal, through ncursesw: the 80 x 25 screen centred in the terminal,
+// keys as DOS key strings, the bell for tones, the wall clock, and the signals that end, suspend
+// or resize the program.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/console/console.h"
+#include "ui/console/screen_buffer.h"
+#include "ui/console/terminal_colors.h"
+
+struct screen;  // ncurses' SCREEN; only terminal_console.cpp sees the library itself
+
+namespace newskit::ui {
+
+namespace terminal {
+
+// Where the 80 x 25 screen lies in a terminal of this size: its top-left terminal cell (0-based)
+// and how many of its rows are shown (25, or 24 on a 24-row terminal); or too small to show.
+struct Layout {
+  bool tooSmall = false;
+  int top = 0;
+  int left = 0;
+  int rows = 0;
+  bool operator==(const Layout&) const = default;
+};
+Layout LayoutFor(int terminalRows, int terminalCols);
+
+// The line shown instead of the screen when the terminal is too small.
+std::string TooSmallMessage(int terminalRows, int terminalCols);
+
+// Seconds since midnight brought down to a whole number of timer ticks, below 86400.
+double ToTicks(double secondsSinceMidnight);
+
+}  // namespace terminal
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal. Fails, with the reason in `error`, when standard input or output is
+  // not a terminal, the terminal type is unknown, or a terminal console is already open.
+  static std::unique_ptr<TerminalConsole> Open(std::string& error);
+
+  ~TerminalConsole() override;
+
+  // Gives the terminal back as it was (may be called more than once; the destructor calls it).
+  void Close();
+
+  std::string WaitKey() override;
+  void Tone(int frequencyHz, int ticks) override;
+  double Clock() override;
+  void Sleep(double seconds) override;
+  void Present() override;
+
+ private:
+  TerminalConsole() = default;
+
+  struct Glyph {
+    wchar_t ch = L' ';
+    unsigned attributes = 0;  // line-drawing set, when the locale has no box characters
+  };
+
+  bool Start(std::string& error);
+  void HandleSignals();
+  void Suspend();
+  void Resume();
+  void UpdateSize();
+  void DrawCell(int y, int x, const Cell& cell);
+  void PaintBlank(int y, int x);
+  void PlaceCursor(const terminal::Layout& layout);
+
+  struct screen* screen_ = nullptr;
+  terminal::ColorMode colorMode_ = terminal::ColorMode::kMonochrome;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<Cell, kScreenRows * kScreenCols> presented_{};
+  bool fullRedraw_ = true;
+  std::uint64_t presentedGeneration_ = 0;
+  int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
+  int idleWakeups_ = 0;
+  bool bellRung_ = false;
+  std::chrono::steady_clock::time_point lastBell_{};
+};
+
+}  // namespace newskit::ui

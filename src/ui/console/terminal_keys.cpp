@@ -1,0 +1,155 @@
+#include "ui/console/terminal_keys.h"
+
+#include <ncurses.h>
+
+#include <array>
+
+#include "ui/console/cp437.h"
+#include "ui/console/keys.h"
+
+namespace newskit::ui::terminal {
+
+static_assert(kKeyCodeCtrlLeft > KEY_MAX + 0x1000 && kKeyCodeCtrlRight < 0x10000);
+
+namespace {
+
+TerminalInput Key(std::string key) { return {InputKind::kKey, std::move(key)}; }
+
+TerminalInput DecodeFunctionKey(std::uint32_t code) {
+  switch (code) {
+    case KEY_UP: return Key(keys::kUp);
+    case KEY_DOWN: return Key(keys::kDown);
+    case KEY_LEFT: return Key(keys::kLeft);
+    case KEY_RIGHT: return Key(keys::kRight);
+    case KEY_HOME:
+    case KEY_FIND:  // vt220 "Find", where ESC [1~ is Home on most keyboards
+    case KEY_BEG:
+    case KEY_A1:  // keypad 7
+      return Key(keys::kHome);
+    case KEY_END:
+    case KEY_SELECT:  // vt220 "Select", where ESC [4~ is End
+    case KEY_LL:
+    case KEY_C1:  // keypad 1
+      return Key(keys::kEnd);
+    case KEY_PPAGE:
+    case KEY_A3:  // keypad 9
+      return Key(keys::kPgUp);
+    case KEY_NPAGE:
+    case KEY_C3:  // keypad 3
+      return Key(keys::kPgDn);
+    case KEY_IC: return Key(keys::kIns);
+    case KEY_DC: return Key(keys::kDel);
+    case KEY_BACKSPACE: return Key(keys::kBackspace);
+    case KEY_ENTER: return Key(keys::kEnter);
+    case kKeyCodeCtrlLeft: return Key(keys::kCtrlLeft);
+    case kKeyCodeCtrlRight: return Key(keys::kCtrlRight);
+    case KEY_SUSPEND:  // the Linux console's description names Ctrl+Z the suspend key
+      return {InputKind::kSuspend, ""};
+    case KEY_RESIZE:
+    case KEY_MOUSE:
+      return {InputKind::kIgnore, ""};
+    default:
+      return Key(keys::kUnknown);
+  }
+}
+
+}  // namespace
+
+TerminalInput DecodeTerminalInput(bool functionKey, std::uint32_t code) {
+  if (functionKey) return DecodeFunctionKey(code);
+  switch (code) {
+    case 3: return {InputKind::kInterrupt, ""};
+    case 26: return {InputKind::kSuspend, ""};
+    case '\r':
+    case '\n':
+      return Key(keys::kEnter);
+    case 127:
+    case 8:
+      return Key(keys::kBackspace);
+    case 0:  // Ctrl+Space: a NUL alone would read as half an extended key
+      return Key(keys::kUnknown);
+    default:
+      break;
+  }
+  const auto cp437Code = cp437::FromUnicode(static_cast<char32_t>(code));
+  // Code 0 and the C1 controls have no glyph; FromUnicode gives nothing for the latter.
+  if (!cp437Code || *cp437Code == 0) return Key(keys::kUnknown);
+  return Key(keys::Ordinary(static_cast<char>(*cp437Code)));
+}
+
+namespace {
+
+struct KeySequence {
+  const char* sequence;
+  int code;
+};
+
+// What the common terminals send for the keys the program acts on, whatever their terminal
+// description says: xterm in normal and application cursor mode, tmux and screen, rxvt and the
+// Linux console.
+constexpr std::array<KeySequence, 31> kAlternatives = {{
+    {"\033[A", KEY_UP},       {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},     {"\033OA", KEY_UP},       {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},     {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},      {"\033OH", KEY_HOME},     {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},    {"\033[4~", KEY_END},     {"\033[7~", KEY_HOME},
+    {"\033[8~", KEY_END},     {"\033[2~", KEY_IC},      {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},   {"\033OM", KEY_ENTER},
+    {"\033[1;5D", kKeyCodeCtrlLeft},  {"\033[1;5C", kKeyCodeCtrlRight},
+    {"\033O5D", kKeyCodeCtrlLeft},    {"\033O5C", kKeyCodeCtrlRight},
+    {"\033[5D", kKeyCodeCtrlLeft},    {"\033[5C", kKeyCodeCtrlRight},
+    {"\033Od", kKeyCodeCtrlLeft},     {"\033Oc", kKeyCodeCtrlRight},
+    {"\033[1;3D", kKeyCodeCtrlLeft},  {"\033[1;3C", kKeyCodeCtrlRight},
+}};
+
+// Extended capabilities of terminal descriptions for Ctrl+Left and Ctrl+Right (kLFT5, kRIT5), and
+// for Alt+Left and Alt+Right (kLFT3, kRIT3), the word movement keys of some desktops.
+struct NamedKey {
+  const char* capability;
+  int code;
+};
+constexpr std::array<NamedKey, 4> kNamedKeys = {{
+    {"kLFT5", kKeyCodeCtrlLeft},
+    {"kRIT5", kKeyCodeCtrlRight},
+    {"kLFT3", kKeyCodeCtrlLeft},
+    {"kRIT3", kKeyCodeCtrlRight},
+}};
+
+bool IsOurCode(int code) { return code == kKeyCodeCtrlLeft || code == kKeyCodeCtrlRight; }
+
+void Define(const char* sequence, int code) {
+  const int existing = key_defined(sequence);
+  if (existing == code) return;
+  if (IsOurCode(code) && existing > 0) {
+    // ncurses gave the sequence a code of its own (an extended capability): take it over so the
+    // decoding does not depend on the numbering of one terminal description.
+    define_key(sequence, 0);
+  } else if (existing > 0) {
+    return;  // the terminal description already names this sequence; it knows best
+  }
+  define_key(sequence, code);
+}
+
+}  // namespace
+
+void SetUpTerminalKeys() {
+  for (const NamedKey& named : kNamedKeys) {
+    // tigetstr wants a writable name in older ncurses releases.
+    std::string name = named.capability;
+    const char* sequence = tigetstr(name.data());
+    if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1) || *sequence == '\0') {
+      continue;
+    }
+    Define(sequence, named.code);
+  }
+  for (const KeySequence& alternative : kAlternatives) Define(alternative.sequence, alternative.code);
+}
+
+std::optional<TerminalInput> ReadTerminalInput() {
+  wint_t ch = 0;
+  const int result = wget_wch(stdscr, &ch);
+  if (result == ERR) return std::nullopt;
+  return DecodeTerminalInput(result == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
+}
+
+}  // namespace newskit::ui::terminal

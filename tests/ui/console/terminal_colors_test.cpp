@@ -1,0 +1,164 @@
+// The terminal console's pure parts: colour mapping and pairs, the placement of the screen in the
+// terminal, the clock's ticks and the stand-ins for a locale without box characters.
+
+#include "ui/console/terminal_colors.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "ui/console/terminal_console.h"
+#include "ui/console/terminal_glyphs.h"
+
+namespace newskit::ui::terminal {
+namespace {
+
+TEST(TerminalColorsTest, DosColoursMapToAnsiWithRedAndBlueSwapped) {
+  // DOS order: black, blue, green, cyan, red, magenta, brown, white; ANSI: black, red, green,
+  // yellow, blue, magenta, cyan, white.
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int dos = 0; dos < 16; ++dos) EXPECT_EQ(AnsiColor(dos), expected[dos]) << "DOS colour " << dos;
+}
+
+TEST(TerminalColorsTest, ModeFollowsColoursAndPairs) {
+  struct Case {
+    bool hasColors;
+    int colors;
+    int pairs;
+    ColorMode mode;
+  };
+  const Case cases[] = {
+      {true, 256, 65536, ColorMode::kSixteen},   // xterm-256color, tmux-256color
+      {true, 88, 7744, ColorMode::kSixteen},     // rxvt-unicode
+      {true, 16, 256, ColorMode::kSixteen},      // xterm-16color
+      {true, 16, 128, ColorMode::kEight},        // no pair left for the 128th combination
+      {true, 8, 64, ColorMode::kEight},          // xterm, linux, screen
+      {true, 8, 63, ColorMode::kMonochrome},
+      {false, 0, 0, ColorMode::kMonochrome},     // vt100
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseColorMode(c.hasColors, c.colors, c.pairs), c.mode)
+        << c.colors << " colours, " << c.pairs << " pairs";
+  }
+}
+
+// Every (foreground, background) combination gets a pair defined with exactly its colours, within
+// the pairs the mode may use; in eight-colour mode the bright foreground shares the pair of its
+// dark form and is bold.
+TEST(TerminalColorsTest, EveryCombinationHasItsOwnPair) {
+  struct Case {
+    ColorMode mode;
+    int pairLimit;
+  };
+  for (const Case c : {Case{ColorMode::kSixteen, 129}, Case{ColorMode::kEight, 64}}) {
+    std::map<short, std::pair<short, short>> defined;
+    for (const PairDefinition& pair : PairDefinitions(c.mode)) {
+      EXPECT_TRUE(defined.emplace(pair.pair, std::make_pair(pair.ansiForeground, pair.ansiBackground)).second)
+          << "pair " << pair.pair << " defined twice";
+    }
+    std::set<std::pair<short, bool>> used;
+    for (int bg = 0; bg < 8; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        const CellColors colors = ColorsFor(c.mode, fg, bg);
+        ASSERT_GE(colors.pair, 0);
+        ASSERT_LT(colors.pair, c.pairLimit);
+        ASSERT_EQ(defined.count(colors.pair), 1U) << "fg " << fg << " bg " << bg;
+        const bool eight = c.mode == ColorMode::kEight;
+        const short wantFg = static_cast<short>(AnsiColor(eight ? fg & 7 : fg));
+        EXPECT_EQ(defined[colors.pair], std::make_pair(wantFg, static_cast<short>(AnsiColor(bg))))
+            << "fg " << fg << " bg " << bg;
+        EXPECT_EQ(colors.bold, eight && fg >= 8) << "fg " << fg << " bg " << bg;
+        EXPECT_FALSE(colors.reverse);
+        EXPECT_TRUE(used.emplace(colors.pair, colors.bold).second) << "fg " << fg << " bg " << bg;
+      }
+    }
+  }
+}
+
+TEST(TerminalColorsTest, SixteenColourModeLeavesPairZeroAlone) {
+  for (const PairDefinition& pair : PairDefinitions(ColorMode::kSixteen)) EXPECT_NE(pair.pair, 0);
+}
+
+TEST(TerminalColorsTest, EightColourPairZeroIsWhiteOnBlack) {
+  EXPECT_EQ(ColorsFor(ColorMode::kEight, 7, 0).pair, 0);
+  EXPECT_EQ(ColorsFor(ColorMode::kEight, 15, 0), (CellColors{0, true, false}));
+}
+
+TEST(TerminalColorsTest, MonochromeShowsTheHighlightReversed) {
+  struct Case {
+    int fg;
+    int bg;
+    CellColors colors;
+  };
+  const Case cases[] = {
+      {0, 7, {0, false, true}},   // the highlight bar, attribute 112
+      {7, 0, {0, false, false}},
+      {15, 1, {0, true, false}},
+      {14, 7, {0, true, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColorsFor(ColorMode::kMonochrome, c.fg, c.bg), c.colors) << c.fg << " on " << c.bg;
+  }
+}
+
+TEST(TerminalLayoutTest, ScreenIsCentredAndShrinksOnlyToTwentyFourRows) {
+  struct Case {
+    int rows;
+    int cols;
+    Layout layout;
+  };
+  const Case cases[] = {
+      {25, 80, {false, 0, 0, 25}},  {30, 100, {false, 2, 10, 25}}, {26, 81, {false, 0, 0, 25}},
+      {24, 80, {false, 0, 0, 24}},  {24, 132, {false, 0, 26, 24}}, {23, 80, {true, 0, 0, 0}},
+      {25, 79, {true, 0, 0, 0}},    {1, 1, {true, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayoutFor(c.rows, c.cols), c.layout) << c.cols << " x " << c.rows;
+  }
+  EXPECT_EQ(TooSmallMessage(20, 70), "NEWSKIT needs a terminal of at least 80 x 24; this one is 70 x 20.");
+}
+
+TEST(TerminalClockTest, ClockMovesInWholeTimerTicks) {
+  struct Case {
+    double seconds;
+    double ticks;
+  };
+  const Case cases[] = {
+      {0.0, 0.0}, {0.05, 0.0}, {1.0, 18.0}, {3600.0, 65520.0}, {86399.99, 1572479.0}, {86400.5, 1572479.0},
+  };
+  for (const Case& c : cases) {
+    const double value = ToTicks(c.seconds);
+    EXPECT_NEAR(value * 18.2, c.ticks, 1e-6) << c.seconds;
+    EXPECT_LE(value, c.seconds) << c.seconds;
+    EXPECT_LT(value, 86400.0);
+  }
+}
+
+TEST(TerminalGlyphsTest, LineDrawingFallsBackToTheSingleLineSet) {
+  struct Case {
+    unsigned char code;
+    NarrowGlyph glyph;
+  };
+  const Case cases[] = {
+      {201, {true, 'l'}}, {187, {true, 'k'}}, {200, {true, 'm'}}, {188, {true, 'j'}},  // ╔╗╚╝
+      {213, {true, 'l'}}, {214, {true, 'l'}}, {218, {true, 'l'}},                    // ╒╓┌
+      {205, {true, 'q'}}, {196, {true, 'q'}}, {186, {true, 'x'}}, {179, {true, 'x'}},  // ═─║│
+      {204, {true, 't'}}, {185, {true, 'u'}}, {203, {true, 'w'}}, {202, {true, 'v'}},  // ╠╣╦╩
+      {199, {true, 't'}}, {182, {true, 'u'}}, {210, {true, 'w'}}, {207, {true, 'v'}},  // ╟╢╥╧
+      {206, {true, 'n'}}, {216, {true, 'n'}}, {197, {true, 'n'}},                    // ╬╪┼
+      {176, {true, 'a'}}, {178, {true, 'a'}}, {219, {true, '0'}},                    // ░▓█
+      {24, {true, '-'}},  {25, {true, '.'}},                                         // ↑↓
+      {130, {false, 'e'}}, {154, {false, 'U'}}, {225, {false, 'B'}}, {0, {false, ' '}},
+      {'A', {false, 'A'}}, {255, {false, ' '}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NarrowGlyphFor(c.code), c.glyph) << int{c.code};
+  for (int code = 0; code < 256; ++code) {
+    const NarrowGlyph glyph = NarrowGlyphFor(static_cast<unsigned char>(code));
+    EXPECT_TRUE(glyph.ch >= 32 && glyph.ch < 127) << code;
+  }
+}
+
+}  // namespace
+}  // namespace newskit::ui::terminal
