@@ -1,10 +1,78 @@
 #include "packets/packet_selection.h"
 
-namespace newskit::packets {
+#include <memory>
+#include <string>
 
-// Not built yet: the main menu comes back and no packet is available.
-shell::ScreenId SelectPacket(ui::Console&, const shell::Settings&, shell::RunState&) {
-  return shell::ScreenId::kMainMenu;
+#include "dos/command.h"
+#include "dos/dir_listing.h"
+#include "packets/work_directory.h"
+#include "ui/file_picker.h"
+#include "ui/ground.h"
+#include "ui/notice.h"
+#include "ui/primitives.h"
+
+namespace newskit::packets {
+namespace {
+
+using shell::ScreenId;
+
+constexpr int kPickerLayout = 2;  // name, size, date and time
+constexpr int kPickerRows = 5;
+
+void Notify(ui::Console& console, const shell::Settings& settings, std::string_view text) {
+  ui::ShowNotice(console, settings.boxType, settings.windowForeground, settings.windowBackground, text,
+                 settings.noticeSeconds);
+}
+
+// "USAT1222.ZIP: the archive is damaged", cut to the window when a reason is long.
+std::string FailureText(std::string_view archiveName, std::string_view reason) {
+  const auto end = archiveName.find_last_not_of(' ');
+  std::string text(archiveName.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  text += ": ";
+  text += reason;
+  if (text.size() > static_cast<std::size_t>(ui::kNoticeWidth)) text.resize(ui::kNoticeWidth);
+  return text;
+}
+
+ScreenId ScreenForReadingMode(std::string_view mode) {
+  if (mode == "A") return ScreenId::kSectionBrowser;
+  if (mode == "H") return ScreenId::kScanHeadlines;
+  if (mode == "S") return ScreenId::kSectionMenu;
+  return ScreenId::kMainMenu;
+}
+
+}  // namespace
+
+ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state) {
+  LeaveWorkDirectory();
+  ui::ClearToGround(console);
+  auto table = std::make_unique<dos::DirTable>();
+  std::string spec = "USAT*.ZIP";
+  state.packetCount = static_cast<std::int16_t>(dos::ListDirectory(spec, *table, "A"));
+  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+  int visibleRows = kPickerRows;
+  std::string marks = "Y";
+  const int choice = ui::FilePicker(console, 8, 15, settings.textColor, settings.windowForeground,
+                                    settings.windowBackground, settings.boxType, kPickerLayout,
+                                    visibleRows, *table, marks);
+  if (state.packetCount == 0) {
+    Notify(console, settings, "I was unable to locate any Directory Entries,");
+    return ScreenId::kMainMenu;
+  }
+
+  const std::string& archiveName = (*table)[static_cast<std::size_t>(choice)][dos::kDirName];
+  if (!EnterWorkDirectory()) {
+    // Nothing can be unpacked, so no packet is there to read.
+    state.packetCount = 0;
+    Notify(console, settings, "The work directory USAT$$$ cannot be made");
+    return ScreenId::kMainMenu;
+  }
+  console.SetColors(ui::kBlack, ui::kBlack);
+  console.ClearScreen();
+  const dos::CommandResult result = dos::RunCommand("pkunzip ..\\" + archiveName);
+  if (!result.ok) Notify(console, settings, FailureText(archiveName, result.reason));
+  ui::ClearToGround(console);
+  return ScreenForReadingMode(state.readingMode);
 }
 
 }  // namespace newskit::packets

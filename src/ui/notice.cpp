@@ -1,0 +1,15 @@
+#include "ui/notice.h"
+
+#include "ui/ground.h"
+#include "ui/primitives.h"
+
+namespace newskit::ui {
+
+void ShowNotice(Console& console, int boxType, int winFg, int winBg, std::string_view text, int seconds) {
+  ClearToGround(console);
+  DrawBox(console, 9, 15, 11, 65, boxType, winFg, winBg, "[ Notice ]");
+  PrintAt(console, 10, 0, kBrightWhite, kRed, text);
+  Pause(console, seconds);
+}
+
+}  // namespace newskit::ui
