@@ -44,8 +44,8 @@ int FileExists(std::string_view name);       // any entry matches (mask 3Fh)
 int DirectoryExists(std::string_view name);  // a directory or ordinary file matches (mask 10h)
 
 std::string QueryCurrentDrive();  // "C:"
-std::string QueryCurrentDirectory(
-    std::string_view drive = "");  // "C:\" or "C:\HOME\ANN"; "" if invalid
+// "C:\" at the root, else "C:\home\ann" (host letter case kept); "" for a drive other than C:.
+std::string QueryCurrentDirectory(std::string_view drive = "");
 
 int ChangeDir(std::string_view path);
 int MakeDir(std::string_view path);

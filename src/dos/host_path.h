@@ -2,6 +2,11 @@
 // DOS path names on the host: drive C: is the root "/", "\" and "/" both separate components, each
 // component is resolved against the host directory without regard to case (an exact match first),
 // names are CP437 in the program and UTF-8 on the host. Nothing outside dos/ converts names.
+//
+// Resolution reaches every host entry whose name CP437 can spell, 8.3 or not, so that the
+// directories on the way to the work area (/tmp/newskit-AbC123, /home/ann.smith) work in full
+// paths; only the directory search hides names that are not valid 8.3. Letter case is folded for
+// a to z only. "." and ".." are taken by name (".." of the root is an error, as in DOS).
 
 #include <optional>
 #include <string>
