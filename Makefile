@@ -17,7 +17,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target newskit demo_files
 	@cd $(BUILD)/demo/run && exec $(CURDIR)/$(BUILD)/src/newskit
 
 test: build
