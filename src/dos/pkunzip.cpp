@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -178,28 +179,20 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Removes files and links whose names differ from `hostName` only in letter case, so that the
-// unpacked file is the only one the case-blind DOS lookup can find. unlinkat never follows a
-// link; directories are left alone.
-void RemoveCaseVariants(int dirFd, const std::string& hostName) {
+// The names in a directory, read once per archive: the work directory is the program's own, so
+// nothing but this unpacking changes it meanwhile.
+std::vector<std::string> DirectoryNames(int dirFd) {
+  std::vector<std::string> names;
   const int scanFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (scanFd < 0) return;
+  if (scanFd < 0) return names;
   DIR* dir = fdopendir(scanFd);
   if (dir == nullptr) {
     close(scanFd);
-    return;
+    return names;
   }
-  std::vector<std::string> variants;
-  while (const dirent* item = readdir(dir)) {
-    const std::string_view name = item->d_name;
-    if (name != hostName && EqualIgnoringCase(name, hostName)) variants.emplace_back(name);
-  }
+  while (const dirent* item = readdir(dir)) names.emplace_back(item->d_name);
   closedir(dir);
-  for (const std::string& name : variants) {
-    struct stat info {};
-    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) unlinkat(dirFd, name.c_str(), 0);
-  }
+  return names;
 }
 
 // A new, empty file in the destination under a hidden name no DOS lookup can see.
@@ -230,7 +223,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 class Unpacker {
  public:
-  Unpacker(archive* reader, int dirFd) : reader_(reader), dirFd_(dirFd), buffer_(kReadBlockSize) {
+  Unpacker(archive* reader, int dirFd)
+      : reader_(reader), dirFd_(dirFd), names_(DirectoryNames(dirFd)), buffer_(kReadBlockSize) {
     std::random_device seed;
     random_.seed((std::uint64_t{seed()} << 32) ^ seed());
   }
@@ -262,17 +256,34 @@ class Unpacker {
       futimens(out.Get(), times);
     }
     if (!out.Close()) return WriteFailure(errno, dosName);
-    RemoveCaseVariants(dirFd_, hostName);
+    RemoveCaseVariants(hostName);
     if (renameat(dirFd_, temp->Name().c_str(), dirFd_, hostName.c_str()) != 0) {
       return WriteFailure(errno, dosName);
     }
     temp->Commit();
+    if (std::find(names_.begin(), names_.end(), hostName) == names_.end()) {
+      names_.push_back(hostName);
+    }
     return "";
   }
 
  private:
+  // Removes files and links whose names differ from `hostName` only in letter case, so that the
+  // unpacked file is the only one the case-blind DOS lookup can find. unlinkat never follows a
+  // link; directories are left alone.
+  void RemoveCaseVariants(const std::string& hostName) {
+    std::erase_if(names_, [&](const std::string& name) {
+      if (name == hostName || !EqualIgnoringCase(name, hostName)) return false;
+      struct stat info {};
+      if (fstatat(dirFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+      if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;
+      return unlinkat(dirFd_, name.c_str(), 0) == 0;
+    });
+  }
+
   archive* reader_;
   int dirFd_;
+  std::vector<std::string> names_;
   std::vector<char> buffer_;
   std::mt19937_64 random_;
   std::int64_t archiveBytes_ = 0;
