@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ui/console/keys.h"
-#include "ui/primitives.h"
 
 namespace newskit::ui {
 namespace {
@@ -138,22 +137,10 @@ class PickListWindow {
   }
 
   void DrawPositionMark() {
-    const int markCol = col_ + width_ + 4;
-    if (markRow_ != 0) PrintAt(console_, row_ + markRow_, markCol, winFg_, winBg_, " ");
-    PositionMark kind = PositionMark::kMiddle;
-    if (cur_ == 1) {
-      kind = count_ == 1 ? PositionMark::kOnly : PositionMark::kFirst;
-    } else if (cur_ == count_) {
-      kind = PositionMark::kLast;
-    }
-    markRow_ = 1;
-    if (count_ > 1 && cur_ > 1) {
-      const float ratio = static_cast<float>(count_) / static_cast<float>(visibleRows_);
-      markRow_ = static_cast<int>(std::floor(static_cast<float>(cur_) / ratio + 0.5F));
-      markRow_ = std::clamp(markRow_, 1, visibleRows_);
-    }
-    PrintAt(console_, row_ + markRow_, markCol, winFg_, winBg_,
-            std::string(1, PositionMarkChar(kind)));
+    const float ratio = static_cast<float>(count_) / static_cast<float>(visibleRows_);
+    MovePositionMark(console_, markRow_, row_, col_ + width_ + 4, winFg_, winBg_,
+                     PositionMarkFor(cur_, count_, count_),
+                     PositionMarkRow(cur_, count_, ratio, visibleRows_));
   }
 
   Console& console_;
@@ -168,6 +155,24 @@ class PickListWindow {
 };
 
 }  // namespace
+
+PositionMark PositionMarkFor(int position, int count, int last) {
+  if (position <= 1) return count == 1 ? PositionMark::kOnly : PositionMark::kFirst;
+  return position == last ? PositionMark::kLast : PositionMark::kMiddle;
+}
+
+int PositionMarkRow(int position, int count, float ratio, int visibleRows) {
+  if (count <= 1 || position <= 1 || !(ratio > 0.0F)) return 1;
+  const auto row = static_cast<int>(std::floor(static_cast<float>(position) / ratio + 0.5F));
+  return std::clamp(row, 1, std::max(visibleRows, 1));
+}
+
+void MovePositionMark(Console& console, int& shownRow, int windowRow, int col, int fg, int bg,
+                      PositionMark kind, int markRow) {
+  if (shownRow != 0) PrintAt(console, windowRow + shownRow, col, fg, bg, " ");
+  PrintAt(console, windowRow + markRow, col, fg, bg, std::string(1, PositionMarkChar(kind)));
+  shownRow = markRow;
+}
 
 std::string PickListLine(std::string_view entry, int width, bool marked) {
   const auto w = static_cast<std::size_t>(std::max(width, 0));

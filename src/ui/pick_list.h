@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/console/console.h"
+#include "ui/primitives.h"
 
 namespace newskit::ui {
 
@@ -15,6 +16,17 @@ namespace newskit::ui {
 // otherwise) around the entry padded to `width`; an entry longer than `width` is cut to it so the
 // window's frame stays whole.
 std::string PickListLine(std::string_view entry, int width, bool marked);
+
+// The scroll-position mark shared with the text viewer. Its kind for `position` (1 to count) in
+// a list whose last reachable position is `last`: only, first, last, else middle.
+PositionMark PositionMarkFor(int position, int count, int last);
+// Its row, 1 to visibleRows: INT(position / ratio + 0.5) in single precision, except row 1 at the
+// first position, for a single entry and for a ratio not above 0.
+int PositionMarkRow(int position, int count, float ratio, int visibleRows);
+// Blanks the mark at `shownRow` (0: none drawn yet), then writes the new one at markRow of the
+// window rows below windowRow; shownRow becomes markRow.
+void MovePositionMark(Console& console, int& shownRow, int windowRow, int col, int fg, int bg,
+                      PositionMark kind, int markRow);
 
 // Shows items (entry k is items[k - 1]) in a window at (row, col) with `width` text columns and
 // returns the number (1 to count) of the entry highlighted at Enter. visibleRows is lowered to the

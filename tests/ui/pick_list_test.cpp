@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ struct MoveCase {
   int alerts;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class PickListMoves : public ::testing::TestWithParam<MoveCase> {};
 
 std::vector<std::string> Times(int n, const std::string& key) {
@@ -203,6 +206,8 @@ struct MarkCase {
   std::string marksOut;
   int alerts;
 };
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 
 class PickListMarks : public ::testing::TestWithParam<MarkCase> {};
 
