@@ -190,9 +190,10 @@ int PickList(Console& console, int row, int col, int textFg, int winFg, int winB
   const int count = static_cast<int>(items.size());
   marks.assign(items.size(), '0');
   if (count == 0) return 0;
-  // A window needs at least one row; a row count below one would leave nothing to highlight.
-  visibleRows = std::clamp(visibleRows, 1, count);
-  width = std::max(width, 0);
+  // At least one row to highlight, and no more rows or columns than fit on the screen: text
+  // written past its edges would wrap onto other rows.
+  visibleRows = std::clamp(std::min(visibleRows, kScreenRows - row - 1), 1, count);
+  width = std::clamp(width, 0, std::max(kScreenCols - col - 5, 0));
 
   DrawBox(console, row, col, row + visibleRows + 1, col + width + 5, boxType, winFg, winBg, title);
   DrawDivider(console, row, col + width + 3, row + visibleRows + 1, col + width + 3,

@@ -30,9 +30,10 @@ void MovePositionMark(Console& console, int& shownRow, int windowRow, int col, i
 
 // Shows items (entry k is items[k - 1]) in a window at (row, col) with `width` text columns and
 // returns the number (1 to count) of the entry highlighted at Enter. visibleRows is lowered to the
-// number of entries when there are fewer. marks: "Y" or "y" on entry allows marking with Space;
-// on return it holds one "1" or "0" per entry ("0" throughout when marking was not allowed).
-// An empty list returns 0 at once and draws nothing.
+// number of entries when there are fewer, and to what fits above the screen's last row; the width
+// likewise to the screen's last column. marks: "Y" or "y" on entry allows marking with Space; on
+// return it holds one "1" or "0" per entry ("0" throughout when marking was not allowed). An
+// empty list returns 0 at once and draws nothing.
 int PickList(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
              const std::vector<std::string>& items, int& visibleRows, int width,
              std::string_view title, std::string& marks);

@@ -159,9 +159,10 @@ void ViewLines(Console& console, int row, int col, int textFg, int winFg, int wi
                std::string_view title, int /*mode*/) {
   const int count = static_cast<int>(lines.size());
   if (count < 1) return;
-  width = std::max(width, 0);
-  // A window needs at least one text row; fewer would leave nothing to show or scroll.
-  visibleRows = std::max(visibleRows, 1);
+  // At least one text row, and no more rows or columns than fit on the screen: text written past
+  // its edges would wrap onto other rows.
+  width = std::clamp(width, 0, std::max(kScreenCols - col - 3, 0));
+  visibleRows = std::max(std::min(visibleRows, kScreenRows - row - 1), 1);
   const int maxTop = std::max(count - visibleRows + 1, 1);
   visibleRows = std::min(visibleRows, count);
 

@@ -20,8 +20,9 @@ int LoadTextLines(std::string_view fileName, std::vector<std::string>& lines);
 std::string FitLine(std::string_view line, int width);
 
 // Shows the lines in a window at (row, col) with `width` text columns and `visibleRows` rows
-// (lowered to the line count when the text is shorter), scrolled by the cursor keys until Esc.
-// Mode 0, scrolling by keys, is the only mode; other values act as 0. No lines: nothing is drawn.
+// (lowered to the line count when the text is shorter, and rows and width to what fits on the
+// screen), scrolled by the cursor keys until Esc. Mode 0, scrolling by keys, is the only mode;
+// other values act as 0. No lines: nothing is drawn.
 void ViewLines(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
                std::span<const std::string> lines, int& visibleRows, int width,
                std::string_view title, int mode);

@@ -289,6 +289,22 @@ TEST(PickList, LongEntryScrolledInFromAboveKeepsTheFrame) {
   EXPECT_EQ(CharAt(s, kRow + 1, w.RightCol()), 0xBA);
 }
 
+TEST(PickList, WindowTooBigForTheScreenIsFittedToIt) {
+  ScriptedConsole console({keys::kEnd, keys::kEnter});
+  int visibleRows = 10;
+  std::string marks;
+  // From row 20 only rows 21 to 24 are left for entries; from column 30 a width of 45 at most.
+  EXPECT_EQ(PickList(console, 20, 30, kTextFg, kWinFg, kWinBg, kBoxType, Numbered(25), visibleRows,
+                     70, "", marks),
+            25);
+  EXPECT_EQ(visibleRows, 4);
+  const auto& s = console.Screen();
+  EXPECT_EQ(CharAt(s, 25, 30), 0xC8);
+  EXPECT_EQ(CharAt(s, 25, 80), 0xBC);
+  EXPECT_EQ(RowText(s, 24, 31, 80), Expected("Entry 25", 45) + "\xBA\x18\xBA");
+  EXPECT_EQ(RowText(s, 1, 1, 80), std::string(80, ' '));  // nothing wrapped round
+}
+
 TEST(PickList, EmptyListReturnsZeroAndDrawsNothing) {
   ScriptedConsole console;
   const ScreenBuffer before = console.Screen();

@@ -248,6 +248,22 @@ TEST_F(TextViewerTest, LinesAreCutAndPaddedToTheWidth) {
   }
 }
 
+TEST_F(TextViewerTest, WindowTooBigForTheScreenIsFittedToIt) {
+  const std::string longLine(100, 'L');
+  dir_.Write("doc.txt", NumberedText(99) + longLine + "\r\n");
+  ScriptedConsole console({keys::kEnd, keys::kEsc});
+  int visibleRows = 30;
+  EXPECT_EQ(View(console, "DOC.TXT", 200, visibleRows, 90), 100);
+  // Rows 3 to 24 hold text and the frame ends on row 25; the width leaves room for the divider,
+  // the mark and the right side up to column 80.
+  EXPECT_EQ(visibleRows, 22);
+  const auto& s = console.Screen();
+  EXPECT_EQ(CharAt(s, 25, kCol), 0xC8);
+  EXPECT_EQ(RowText(s, 24, kCol + 1, 80), std::string(73, 'L') + "\xBA\x18\xBA");
+  EXPECT_EQ(RowText(s, 23, kCol + 1, kCol + 73), Shown(FileLine(99), 73));
+  EXPECT_EQ(RowText(s, 1, 1, 80), std::string(80, ' '));  // nothing wrapped round
+}
+
 struct NoWindowCase {
   std::string name;
   std::string fileName;
