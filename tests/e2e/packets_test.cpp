@@ -1,0 +1,49 @@
+// The real newskit in a pseudo-terminal: choosing a packet that cannot be unpacked names it in a
+// notice, and the program goes on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "harness/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace newskit::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PacketsEndToEnd, ABrokenArchiveIsNamedInANoticeAndTheMenuReturns) {
+  test::TempDir dir;
+  dir.Write("USAT1223.ZIP", "this is no archive at all");
+  PtySession::Options options;
+  options.argv = {NEWSKIT_BINARY};
+  options.workingDirectory = dir.Path();
+  PtySession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 10s)) << session.ScreenDump();
+  session.WaitForQuiet();
+  session.Press(Key::kEnter);  // Pkts
+  ASSERT_TRUE(session.WaitForTextOnRow(9, "USAT1223.ZIP", 5s)) << session.ScreenDump();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForTextOnRow(10, "USAT1223.ZIP: the archive is not a ZIP archive", 5s))
+      << session.ScreenDump();
+  EXPECT_TRUE(session.RowContains(9, "[ Notice ]"));
+  // The notice stays its six seconds, then the main menu is back.
+  ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 10s)) << session.ScreenDump();
+  session.WaitForQuiet();
+  session.Press(Key::kLeft);
+  session.Press(Key::kEnter);
+  const auto status = session.WaitForExit(5s);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0);
+  std::vector<std::string> workFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "USAT$$$")) {
+    workFiles.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(workFiles.empty());
+}
+
+}  // namespace
+}  // namespace newskit::e2e
