@@ -54,6 +54,7 @@ std::optional<CpuSample> ProcessCpu(pid_t pid) {
 struct IdleResult {
   bool ok = false;
   double cpuSeconds = 0;
+  double cpuBeforeIdle = 0;  // start-up and first frame, to show the measure sees real work
   bool precise = false;
   std::size_t bytesWhileIdle = 0;
 };
@@ -77,15 +78,17 @@ IdleResult MeasureIdle(PtySession& session, const std::string& readyText, std::c
   }
   result.ok = true;
   result.cpuSeconds = after->seconds - before->seconds;
+  result.cpuBeforeIdle = before->seconds;
   result.precise = after->precise;
   result.bytesWhileIdle = session.BytesReceived() - bytesBefore;
   return result;
 }
 
 void Report(const char* name, const IdleResult& r, std::chrono::seconds idle) {
-  std::printf("%-8s idle CPU over %lld s: %.9f s (%s), %zu bytes written while idle\n", name,
-              static_cast<long long>(idle.count()), r.cpuSeconds,
-              r.precise ? "scheduler ns" : "clock ticks", r.bytesWhileIdle);
+  std::printf("%-8s idle CPU over %lld s: %.9f s (%s), %zu bytes written while idle; "
+              "CPU before going idle: %.6f s\n",
+              name, static_cast<long long>(idle.count()), r.cpuSeconds,
+              r.precise ? "scheduler ns" : "clock ticks", r.bytesWhileIdle, r.cpuBeforeIdle);
 }
 
 }  // namespace
