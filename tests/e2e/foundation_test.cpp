@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <string>
@@ -244,20 +245,27 @@ TEST_F(NewskitTest, ASmallTerminalAsksForALargerOneAndTheMenuComesBackWhole) {
   EXPECT_EQ(status->ShellStatus(), 0);
 }
 
-TEST_F(NewskitTest, SigtermAtTheMainMenuEndsWith143AndRestoresTheTerminal) {
+class NewskitSignalTest : public NewskitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewskitSignalTest, ASignalAtTheMainMenuEndsWith128PlusItAndRestoresTheTerminal) {
+  const int signal = GetParam();
   PtySession session(Options());
   ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump() << session.Stderr();
   EXPECT_TRUE(session.AltScreen());
   EXPECT_FALSE(session.CursorVisible());
-  session.Signal(SIGTERM);
+  session.Signal(signal);
   const auto status = session.WaitForExit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << session.ScreenDump();
-  EXPECT_EQ(status->ShellStatus(), 128 + SIGTERM);
+  EXPECT_EQ(status->ShellStatus(), 128 + signal);
   // Left through the program's own ending, not killed: the terminal is back as it was.
+  EXPECT_TRUE(status->Exited()) << "killed by signal " << status->signal;
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.FindText(kMenuTitle), 0) << session.ScreenDump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, NewskitSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 struct GeometryCase {
   int rows;
