@@ -34,10 +34,10 @@ constexpr std::string_view kBadCrc = "the archive is damaged (bad CRC)";
 constexpr std::string_view kTruncated = "the archive is truncated";
 constexpr std::string_view kDamaged = "the archive is damaged";
 constexpr std::string_view kEncrypted = "the archive is encrypted";
-constexpr std::string_view kUnsupported = "an entry uses a method that is not supported";
-constexpr std::string_view kTooManyEntries = "the archive has more than 256 entries";
+constexpr std::string_view kUnsupported = "an entry's method is not supported";
+constexpr std::string_view kTooManyEntries = "the archive has over 256 entries";
 constexpr std::string_view kEntryTooLarge = "an entry is larger than 16 MiB";
-constexpr std::string_view kArchiveTooLarge = "the archive unpacks to more than 64 MiB";
+constexpr std::string_view kArchiveTooLarge = "the archive unpacks past 64 MiB";
 constexpr std::string_view kNoWorkDirectory = "the work directory cannot be opened";
 constexpr std::string_view kDiskFull = "the disk is full";
 

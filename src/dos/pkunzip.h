@@ -16,7 +16,8 @@ inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
 
 struct UnpackResult {
   bool ok = false;
-  // Why unpacking stopped, short enough for a notice line; "" on success.
+  // Why unpacking stopped, at most 35 characters so that a notice line holds it after the
+  // archive's name; "" on success.
   std::string reason;
   // The host names of the files written, in archive order (a name written twice appears twice).
   // Files completed before a failure stay in the directory and are listed here.

@@ -185,7 +185,7 @@ std::map<std::string, Content> ManyFiles(int count) {
 
 const std::string kNoFile = "the archive holds no packet file";
 const std::string kBadCrc = "the archive is damaged (bad CRC)";
-const std::string kUnsupported = "an entry uses a method that is not supported";
+const std::string kUnsupported = "an entry's method is not supported";
 
 std::vector<Case> Cases() {
   return {
@@ -272,12 +272,12 @@ std::vector<Case> Cases() {
          return MakeZip({{"A1.USA", big}, {"A2.USA", big}, {"A3.USA", big}, {"A4.USA", big},
                          {"A5.USA", big}});
        }),
-       .ok = false, .reason = "the archive unpacks to more than 64 MiB", .written = 4,
+       .ok = false, .reason = "the archive unpacks past 64 MiB", .written = 4,
        .workFiles = {{"A1.USA", Zeros(15 * kMiB)}, {"A2.USA", Zeros(15 * kMiB)},
                      {"A3.USA", Zeros(15 * kMiB)}, {"A4.USA", Zeros(15 * kMiB)}}},
       {.label = "MoreThan256Entries",
        .archive = Zip(ManyEntries(257)),
-       .ok = false, .reason = "the archive has more than 256 entries", .written = 256,
+       .ok = false, .reason = "the archive has over 256 entries", .written = 256,
        .workFiles = ManyFiles(256)},
       {.label = "Exactly256Entries",
        .archive = Zip(ManyEntries(256)),
