@@ -35,9 +35,19 @@ Layout LayoutFor(int terminalRows, int terminalCols) {
 }
 
 std::string TooSmallMessage(int terminalRows, int terminalCols) {
-  return "NEWSKIT needs a terminal of at least " + std::to_string(kScreenCols) + " x " +
-         std::to_string(kScreenRows - 1) + "; this one is " + std::to_string(terminalCols) +
-         " x " + std::to_string(terminalRows) + ".";
+  const std::string needed = std::to_string(kScreenCols) + " x " + std::to_string(kScreenRows - 1);
+  // The longest wording that fits on the terminal's one line.
+  const std::string wordings[] = {
+      "NEWSKIT needs a terminal of at least " + needed + "; this one is " +
+          std::to_string(terminalCols) + " x " + std::to_string(terminalRows) + ".",
+      "NEWSKIT needs a terminal of at least " + needed + ".",
+      "Please enlarge to " + needed + ".",
+      "Need " + needed,
+  };
+  for (const std::string& wording : wordings) {
+    if (static_cast<int>(wording.size()) <= terminalCols) return wording;
+  }
+  return wordings[std::size(wordings) - 1].substr(0, static_cast<std::size_t>(std::max(terminalCols, 0)));
 }
 
 double ToTicks(double secondsSinceMidnight) {

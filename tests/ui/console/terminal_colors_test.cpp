@@ -118,6 +118,11 @@ TEST(TerminalLayoutTest, ScreenIsCentredAndShrinksOnlyToTwentyFourRows) {
     EXPECT_EQ(LayoutFor(c.rows, c.cols), c.layout) << c.cols << " x " << c.rows;
   }
   EXPECT_EQ(TooSmallMessage(20, 70), "NEWSKIT needs a terminal of at least 80 x 24; this one is 70 x 20.");
+  // Narrower terminals get a shorter wording, so the request stays on one line.
+  EXPECT_EQ(TooSmallMessage(20, 60), "NEWSKIT needs a terminal of at least 80 x 24.");
+  EXPECT_EQ(TooSmallMessage(10, 30), "Please enlarge to 80 x 24.");
+  EXPECT_EQ(TooSmallMessage(5, 12), "Need 80 x 24");
+  EXPECT_EQ(TooSmallMessage(5, 6), "Need 8");
 }
 
 TEST(TerminalClockTest, ClockMovesInWholeTimerTicks) {
