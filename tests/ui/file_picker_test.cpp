@@ -145,8 +145,7 @@ TEST(FilePicker, FullTableShowsAllTwoHundredFiftyFiveRows) {
   EXPECT_EQ(marks.size(), 255u);
   EXPECT_EQ(console.AlertCount(), 1);  // PgDn at the end
   for (int i = 1; i <= 5; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%03d.ZIP    ", 250 + i);
+    const std::string name = "F" + std::to_string(250 + i) + ".ZIP    ";
     EXPECT_EQ(RowText(console.Screen(), kRow + i, kCol + 2, kCol + 13), name) << i;
   }
 }

@@ -34,9 +34,7 @@ const std::uint8_t kFrameAttr = MakeAttribute(kWinFg, kWinBg);
 std::vector<std::string> Numbered(int count) {
   std::vector<std::string> items;
   for (int i = 1; i <= count; ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "Entry %02d", i);
-    items.emplace_back(text);
+    items.push_back(std::string("Entry ") + (i < 10 ? "0" : "") + std::to_string(i));
   }
   return items;
 }
