@@ -24,13 +24,12 @@ void Notify(ui::Console& console, const shell::Settings& settings, std::string_v
                  settings.noticeSeconds);
 }
 
-// "USAT1222.ZIP: the archive is damaged", cut to the window when a reason is long.
+// "USAT1222.ZIP: the archive is damaged".
 std::string FailureText(std::string_view archiveName, std::string_view reason) {
   const auto end = archiveName.find_last_not_of(' ');
   std::string text(archiveName.substr(0, end == std::string_view::npos ? 0 : end + 1));
   text += ": ";
   text += reason;
-  if (text.size() > static_cast<std::size_t>(ui::kNoticeWidth)) text.resize(ui::kNoticeWidth);
   return text;
 }
 

@@ -10,4 +10,9 @@ namespace newskit::shell {
 // Changes the settings in place; always names the main menu.
 ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& state);
 
+// Save: writes the settings file in the start directory. When it cannot be written the reason is
+// shown in a notice, so the user knows the settings will not outlast the run. Returns whether they
+// were saved.
+bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state);
+
 }  // namespace newskit::shell

@@ -10,7 +10,8 @@ namespace newskit::ui {
 inline constexpr int kNoticeWidth = 49;  // the columns inside the window
 
 // Clears the screen to the ground, draws the window on rows 9 to 11, columns 15 to 65, centres
-// the text on row 10 in bright white on red and waits; keys typed meanwhile stay queued.
+// the text on row 10 in bright white on red (cut to the window) and waits; keys typed meanwhile
+// stay queued.
 void ShowNotice(Console& console, int boxType, int winFg, int winBg, std::string_view text, int seconds);
 
 }  // namespace newskit::ui

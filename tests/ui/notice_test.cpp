@@ -1,0 +1,32 @@
+#include "ui/notice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scripted_console.h"
+#include "support/screen_text.h"
+#include "ui/primitives.h"
+
+namespace newskit::ui {
+namespace {
+
+TEST(Notice, ShowsItsTextForTheGivenSecondsAndKeepsTheFrameWhole) {
+  for (const std::string& text : {std::string("short"), std::string(60, 'x')}) {
+    test::ScriptedConsole console({"\r"});
+    ShowNotice(console, 7, kWhite, kBlue, text, 6);
+    const ScreenBuffer& s = console.ScreensAtSleeps().front();
+    EXPECT_EQ(test::RowText(s, 9, 18, 27), "[ Notice ]");
+    EXPECT_EQ(test::CharAt(s, 10, 15), 0xBA) << text.size();
+    EXPECT_EQ(test::CharAt(s, 10, 65), 0xBA) << text.size();
+    const std::string shown = text.substr(0, std::min<std::size_t>(text.size(), kNoticeWidth));
+    const int col = 40 - static_cast<int>(shown.size() / 2);
+    EXPECT_EQ(test::RowText(s, 10, col, col + static_cast<int>(shown.size()) - 1), shown);
+    EXPECT_EQ(test::AttrAt(s, 10, col), MakeAttribute(kBrightWhite, kRed));
+    EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
+    EXPECT_EQ(console.KeysLeft(), 1u);  // a key typed meanwhile stays queued
+  }
+}
+
+}  // namespace
+}  // namespace newskit::ui
