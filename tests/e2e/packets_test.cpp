@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 
 #include "harness/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/zip_writer.h"
 
 namespace newskit::e2e {
 namespace {
@@ -43,6 +46,33 @@ TEST(PacketsEndToEnd, ABrokenArchiveIsNamedInANoticeAndTheMenuReturns) {
     workFiles.push_back(entry.path().filename().string());
   }
   EXPECT_TRUE(workFiles.empty());
+}
+
+TEST(PacketsEndToEnd, ASignalEmptiesTheWorkDirectoryAsExitDoes) {
+  test::TempDir dir;
+  test::WriteZip(dir.Path() / "USAT1222.ZIP",
+                 {{"HEADLINE.USA", "h\r\n"}, {"NEWS.USA", "n\r\n"}, {"STITLES.OLR", "NEWS\r\n"}});
+  PtySession::Options options;
+  options.argv = {NEWSKIT_BINARY};
+  options.workingDirectory = dir.Path();
+  PtySession session(options);
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 10s)) << session.ScreenDump();
+  session.WaitForQuiet();
+  session.Press(Key::kEnter);  // Pkts
+  ASSERT_TRUE(session.WaitForTextOnRow(9, "USAT1222.ZIP", 5s)) << session.ScreenDump();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 5s)) << session.ScreenDump();
+  session.WaitForQuiet();
+  ASSERT_TRUE(dir.Exists("USAT$$$/NEWS.USA"));
+  session.Signal(SIGTERM);
+  const auto status = session.WaitForExit(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->ShellStatus(), 143);
+  EXPECT_TRUE(dir.Exists("USAT$$$"));
+  EXPECT_FALSE(dir.Exists("USAT$$$/NEWS.USA"));
+  EXPECT_FALSE(dir.Exists("USAT$$$/HEADLINE.USA"));
+  EXPECT_FALSE(dir.Exists("USAT$$$/STITLES.OLR"));
 }
 
 }  // namespace
