@@ -21,8 +21,8 @@ struct Settings {
   std::int16_t boxType = 7;
   std::int16_t dividerKind = 8;
   std::int16_t noticeSeconds = 6;
-  std::string homeDirectory;
-  std::string sourceDirectory;
+  std::string homeDirectory{};
+  std::string sourceDirectory{};
 
   WindowStyle Style() const { return {boxType, textColor, windowForeground, windowBackground}; }
 };

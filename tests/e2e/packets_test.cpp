@@ -17,19 +17,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(PacketsEndToEnd, ABrokenArchiveIsNamedInANoticeAndTheMenuReturns) {
-  test::TempDir dir;
-  dir.Write("USAT1223.ZIP", "this is no archive at all");
+PtySession::Options InDirectory(const test::TempDir& dir) {
   PtySession::Options options;
   options.argv = {NEWSKIT_BINARY};
   options.workingDirectory = dir.Path();
-  PtySession session(options);
+  return options;
+}
+
+// From the start through the main menu's Pkts to Enter on the first archive of the picker.
+void ChooseTheOnlyPacket(PtySession& session, const std::string& archive) {
   ASSERT_TRUE(session.Started()) << session.StartError();
   ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 10s)) << session.ScreenDump();
   session.WaitForQuiet();
   session.Press(Key::kEnter);  // Pkts
-  ASSERT_TRUE(session.WaitForTextOnRow(9, "USAT1223.ZIP", 5s)) << session.ScreenDump();
+  ASSERT_TRUE(session.WaitForTextOnRow(9, archive, 5s)) << session.ScreenDump();
   session.Press(Key::kEnter);
+}
+
+TEST(PacketsEndToEnd, ABrokenArchiveIsNamedInANoticeAndTheMenuReturns) {
+  test::TempDir dir;
+  dir.Write("USAT1223.ZIP", "this is no archive at all");
+  PtySession session(InDirectory(dir));
+  ASSERT_NO_FATAL_FAILURE(ChooseTheOnlyPacket(session, "USAT1223.ZIP"));
   ASSERT_TRUE(session.WaitForTextOnRow(10, "USAT1223.ZIP: the archive is not a ZIP archive", 5s))
       << session.ScreenDump();
   EXPECT_TRUE(session.RowContains(9, "[ Notice ]"));
@@ -52,16 +61,8 @@ TEST(PacketsEndToEnd, ASignalEmptiesTheWorkDirectoryAsExitDoes) {
   test::TempDir dir;
   test::WriteZip(dir.Path() / "USAT1222.ZIP",
                  {{"HEADLINE.USA", "h\r\n"}, {"NEWS.USA", "n\r\n"}, {"STITLES.OLR", "NEWS\r\n"}});
-  PtySession::Options options;
-  options.argv = {NEWSKIT_BINARY};
-  options.workingDirectory = dir.Path();
-  PtySession session(options);
-  ASSERT_TRUE(session.Started()) << session.StartError();
-  ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 10s)) << session.ScreenDump();
-  session.WaitForQuiet();
-  session.Press(Key::kEnter);  // Pkts
-  ASSERT_TRUE(session.WaitForTextOnRow(9, "USAT1222.ZIP", 5s)) << session.ScreenDump();
-  session.Press(Key::kEnter);
+  PtySession session(InDirectory(dir));
+  ASSERT_NO_FATAL_FAILURE(ChooseTheOnlyPacket(session, "USAT1222.ZIP"));
   ASSERT_TRUE(session.WaitForText("[ NEWSKIT: Main Menu ]", 5s)) << session.ScreenDump();
   session.WaitForQuiet();
   ASSERT_TRUE(dir.Exists("USAT$$$/NEWS.USA"));

@@ -89,13 +89,8 @@ TEST_F(SpineTest, KeysTypedDuringTheCreditsWaitForTheNextScreen) {
 }
 
 TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
-  Settings custom;
-  custom.boxType = 1;
-  custom.textColor = 2;
-  custom.windowForeground = 14;
-  custom.windowBackground = 4;
-  custom.homeDirectory = "C:\\H";
-  custom.sourceDirectory = "C:\\S";
+  const Settings custom{.textColor = 2, .windowForeground = 14, .windowBackground = 4, .boxType = 1,
+                        .homeDirectory = "C:\\H", .sourceDirectory = "C:\\S"};
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "x"));
   ScriptedConsole console(kExit);
   RunNewskit(console, kToday);

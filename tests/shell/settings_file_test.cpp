@@ -51,15 +51,9 @@ TEST_F(SettingsFileTest, AFileWithoutAWholeRecordGetsTheUsatDefaults) {
 }
 
 TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
-  Settings custom;
-  custom.textColor = 4;
-  custom.windowForeground = 14;
-  custom.windowBackground = 2;
-  custom.boxType = 3;
-  custom.dividerKind = 3;
-  custom.noticeSeconds = 9;
-  custom.homeDirectory = "D:\\NEWS";
-  custom.sourceDirectory = "C:\\IN";
+  const Settings custom{.textColor = 4, .windowForeground = 14, .windowBackground = 2, .boxType = 3,
+                        .dividerKind = 3, .noticeSeconds = 9, .homeDirectory = "D:\\NEWS",
+                        .sourceDirectory = "C:\\IN"};
   const std::string tail(96, '\xAB');
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "old banner") + tail);
 
@@ -129,15 +123,9 @@ class DamagedSettings : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
   TempDir dir;
   dir.Enter();
-  Settings good;
-  good.textColor = 2;
-  good.windowForeground = 3;
-  good.windowBackground = 4;
-  good.boxType = 5;
-  good.dividerKind = 1;
-  good.noticeSeconds = 10;
-  good.homeDirectory = "C:\\H";
-  good.sourceDirectory = "C:\\S";
+  const Settings good{.textColor = 2, .windowForeground = 3, .windowBackground = 4, .boxType = 5,
+                      .dividerKind = 1, .noticeSeconds = 10, .homeDirectory = "C:\\H",
+                      .sourceDirectory = "C:\\S"};
   std::string record = EncodeSettingsRecord(good, kBanner);
   const auto [offset, value] = GetParam();
   record[offset] = static_cast<char>(static_cast<std::uint16_t>(value) & 0xFF);
@@ -165,14 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, DamagedSettings,
                                            DamageCase{10, 3601}));
 
 TEST(SettingsRanges, BoundaryValuesAreKept) {
-  Settings edge;
-  edge.textColor = 15;
-  edge.windowForeground = 0;
-  edge.windowBackground = 7;
-  edge.boxType = 0;
-  edge.dividerKind = 8;
-  edge.noticeSeconds = 3600;
-  const Settings checked = WithDamagedFieldsReset(edge);
+  const Settings checked = WithDamagedFieldsReset(Settings{.textColor = 15, .windowForeground = 0,
+                                                           .windowBackground = 7, .boxType = 0,
+                                                           .dividerKind = 8, .noticeSeconds = 3600});
   EXPECT_EQ(checked.textColor, 15);
   EXPECT_EQ(checked.windowForeground, 0);
   EXPECT_EQ(checked.windowBackground, 7);
