@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr const char* kUsage =
     "Start it in the directory that holds the packets; it keeps its settings in\n"
     "NKIT.CFG there and unpacks the chosen packet into the directory USAT$$$ below it.\n"
     "Keys: arrows, PgUp, PgDn, Home, End, Enter, Esc and Space.\n";
+
+constexpr int kInternalErrorStatus = 70;
 
 newskit::shell::Date Today() {
   const std::time_t now = std::time(nullptr);
@@ -58,6 +61,11 @@ int main(int argc, char** argv) {
     if (end.bySignal) newskit::packets::LeaveWorkDirectory();
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
     return end.exitStatus;
+  } catch (const std::exception& failure) {
+    // Nothing else should end the run; if something does, the terminal still comes back.
+    console.reset();
+    std::fprintf(stderr, "newskit: internal error: %s\n", failure.what());
+    return kInternalErrorStatus;
   }
   return 0;
 }
