@@ -42,6 +42,15 @@ void ShutDown(ui::Console& console, const Settings& settings) {
   console.Present();
 }
 
+}  // namespace
+
+std::string ReleaseBannerFor(const Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                date.year % 10000);
+  return std::string(kReleaseName) + text;
+}
+
 ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state) {
   if (NeedsPacket(state.screenId) && state.packetCount == 0) {
     return packets::SelectPacket(console, settings, state);
@@ -58,15 +67,6 @@ ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state) {
     case ScreenId::kShutDown: break;
   }
   return ScreenId::kShutDown;
-}
-
-}  // namespace
-
-std::string ReleaseBannerFor(const Date& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
-                date.year % 10000);
-  return std::string(kReleaseName) + text;
 }
 
 bool NeedsPacket(ScreenId screen) {

@@ -31,6 +31,10 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
 // while none is.
 bool NeedsPacket(ScreenId screen);
 
+// Runs the screen that state.screenId names (the packet selection in place of a reading screen
+// while no packet is unpacked) and returns the screen to run next.
+ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state);
+
 // Runs the whole program on the console, started on `today`. Returns after a normal shut-down;
 // the file-error notice and signals end it through newskit::ProgramEnd.
 void RunNewskit(ui::Console& console, const Date& today);

@@ -6,6 +6,7 @@
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
+#include "support/zip_writer.h"
 #include "ui/console/keys.h"
 #include "ui/primitives.h"
 
@@ -136,6 +137,44 @@ TEST(EntryRule, OnlyTheReadingScreensNeedAPacket) {
   EXPECT_FALSE(NeedsPacket(ScreenId::kPacketSelection));
   EXPECT_FALSE(NeedsPacket(ScreenId::kConfigMenu));
   EXPECT_FALSE(NeedsPacket(ScreenId::kArticleList));
+}
+
+struct EntryCase {
+  ScreenId asked;
+  std::string mode;
+};
+
+class ReadingScreenEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenAskedFor) {
+  TempDir dir;
+  dir.Enter();
+  test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
+  RunState state;
+  state.readingMode = GetParam().mode;
+  state.screenId = GetParam().asked;
+  Settings settings;
+  ScriptedConsole console({ui::keys::kEnter});
+  // The packet picker takes the Enter; the screen asked for comes next, not the main menu.
+  EXPECT_EQ(RunScreen(console, settings, state), GetParam().asked);
+  EXPECT_EQ(state.packetCount, 1);
+  EXPECT_EQ(RowText(console.ScreensAtKeys().front(), 9, 17, 28), "USAT1222.ZIP");
+  EXPECT_TRUE(dir.Exists("USAT$$$/HEADLINE.USA"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReadingScreenEntry,
+                         ::testing::Values(EntryCase{ScreenId::kScanHeadlines, "H"},
+                                           EntryCase{ScreenId::kSectionMenu, "S"},
+                                           EntryCase{ScreenId::kSectionBrowser, "A"}));
+
+TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
+  test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
+  RunState state;
+  state.screenId = ScreenId::kPacketSelection;
+  Settings settings;
+  ScriptedConsole console({ui::keys::kEnter});
+  EXPECT_EQ(RunScreen(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(state.packetCount, 1);
 }
 
 TEST_F(SpineTest, ReadingChoicesComeBackToTheMainMenuWhileNoPacketExists) {
