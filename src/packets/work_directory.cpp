@@ -3,17 +3,12 @@
 #include <string>
 
 #include "dos/biosutil.h"
-#include "dos/dos_path.h"
 
 namespace newskit::packets {
 namespace {
 
 constexpr const char* kSections = "*.USA";
 constexpr const char* kTitleFiles = "*.OLR";
-
-std::string BelowCurrent(std::string_view name) {
-  return dos::JoinDosPath(dos::QueryCurrentDirectory(), name);
-}
 
 // Deletes the packet files of the current directory; title files only when sections were there.
 void DeletePacketFiles() {
@@ -37,7 +32,7 @@ void LeaveWorkDirectory() {
     return;
   }
   const std::string name(kWorkDirectoryName);
-  if (dos::DirectoryExists(BelowCurrent(name)) == 1 && dos::ChangeDir(name) == 1) {
+  if (dos::DirectoryExists(name) == 1 && dos::ChangeDir(name) == 1) {
     DeletePacketFiles();
     dos::ChangeDir("..");
   }
@@ -45,7 +40,7 @@ void LeaveWorkDirectory() {
 
 bool EnterWorkDirectory() {
   const std::string name(kWorkDirectoryName);
-  if (dos::DirectoryExists(BelowCurrent(name)) != 1 && dos::MakeDir(name) != 1) return false;
+  if (dos::DirectoryExists(name) != 1 && dos::MakeDir(name) != 1) return false;
   if (dos::ChangeDir(name) != 1) return false;
   if (dos::FileExists(kSections) == 1) dos::DeleteFiles(kSections);
   if (dos::FileExists(kTitleFiles) == 1) dos::DeleteFiles(kTitleFiles);
@@ -63,7 +58,9 @@ void RemoveStaleWorkDirectory(std::string_view startDirectory) {
     dos::RemoveDir(name);
     return;
   }
-  if (dos::DirectoryExists(dos::JoinDosPath(startDirectory, name)) != 1) return;
+  // At start-up the start directory is the current one; the work directory is found by its own
+  // name, which works even where the start directory's DOS form cannot name it.
+  if (dos::DirectoryExists(name) != 1) return;
   if (dos::RemoveDir(name) == 1) return;
   if (dos::ChangeDir(name) != 1) return;
   dos::DeleteFiles(kSections);

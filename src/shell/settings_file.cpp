@@ -105,8 +105,9 @@ Settings LoadSettings(std::string_view startDirectory, std::string_view releaseB
     }
   } else {
     settings = DefaultSettings(startDirectory);
-    // A directory the user may not write to: the settings live in memory for this run.
-    dos::WriteRecord(dos::JoinDosPath(startDirectory, kSettingsFileName), kSettingsRecordSize, 1,
+    // Created in the current directory, which is the start directory at start-up. Where it cannot
+    // be written, the settings live in memory for this run.
+    dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
                      EncodeSettingsRecord(settings, releaseBanner));
   }
   if (IsBlank(settings.homeDirectory)) settings.homeDirectory = startDirectory;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "dos/biosutil.h"
 #include "support/temp_dir.h"
 
 namespace newskit::packets {
@@ -36,6 +38,25 @@ TEST_F(WorkDirectoryTest, EnterMakesEntersAndEmptiesIt) {
   EXPECT_FALSE(dir.Exists("USAT$$$/NEWS.USA"));
   EXPECT_FALSE(dir.Exists("USAT$$$/STITLES.OLR"));
   EXPECT_TRUE(dir.Exists("USAT$$$/KEEP.TXT"));
+}
+
+TEST_F(WorkDirectoryTest, WorksBelowADirectoryWhoseNameCp437CannotSpell) {
+  // The DOS form of such a directory has "?" in it and names nothing; the work directory is
+  // still found by its own name.
+  const fs::path start = dir.Path() / "\u65B0\u805E";
+  fs::create_directory(start);
+  fs::current_path(start);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(EnterWorkDirectory()) << pass;
+    EXPECT_EQ(fs::current_path(), start / "USAT$$$");
+    std::ofstream(start / "USAT$$$" / "NEWS.USA") << "x";
+    LeaveWorkDirectory();
+    EXPECT_EQ(fs::current_path(), start) << pass;
+    EXPECT_FALSE(fs::exists(start / "USAT$$$" / "NEWS.USA")) << pass;
+  }
+  std::ofstream(start / "USAT$$$" / "NEWS.USA") << "x";
+  RemoveStaleWorkDirectory(dos::QueryCurrentDirectory());
+  EXPECT_FALSE(fs::exists(start / "USAT$$$"));
 }
 
 TEST_F(WorkDirectoryTest, EnterFailsWhenTheNameIsTakenByAFile) {

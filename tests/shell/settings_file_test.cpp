@@ -172,13 +172,18 @@ namespace {
 
 TEST(SettingsFileFailures, AnUnwritableStartDirectoryKeepsTheSettingsInMemory) {
   test::TempDir dir;
-  dir.Enter();
-  const std::string missing = dir.DosPath() + "\\GONE";
-  const Settings settings = LoadSettings(missing, kBanner);
-  EXPECT_EQ(settings.homeDirectory, missing);
+  dir.Enter();  // the directory the test started in comes back afterwards
+  // A current directory that has been removed takes no new file, whoever the user is.
+  std::filesystem::create_directory(dir.Path() / "GONE");
+  std::filesystem::current_path(dir.Path() / "GONE");
+  std::filesystem::remove(dir.Path() / "GONE");
+  const std::string start = dir.DosPath() + "\\GONE";
+  const Settings settings = LoadSettings(start, kBanner);
+  std::filesystem::current_path(dir.Path());
+  EXPECT_EQ(settings.homeDirectory, start);
   EXPECT_EQ(settings.boxType, 7);
+  EXPECT_NE(SaveSettings(settings, start, kBanner), "");
   EXPECT_FALSE(dir.Exists(kSettingsFileName));
-  EXPECT_NE(SaveSettings(settings, missing, kBanner), "");
 }
 
 }  // namespace
