@@ -41,25 +41,14 @@ CellColors ColorsFor(ColorMode mode, int fg, int bg) {
 
 std::vector<PairDefinition> PairDefinitions(ColorMode mode) {
   std::vector<PairDefinition> pairs;
-  switch (mode) {
-    case ColorMode::kSixteen:
-      for (int bg = 0; bg < 8; ++bg) {
-        for (int fg = 0; fg < 16; ++fg) {
-          pairs.push_back({SixteenColorPair(fg, bg), static_cast<short>(AnsiColor(fg)),
-                           static_cast<short>(AnsiColor(bg))});
-        }
-      }
-      break;
-    case ColorMode::kEight:
-      for (int bg = 0; bg < 8; ++bg) {
-        for (int fg = 0; fg < 8; ++fg) {
-          pairs.push_back({EightColorPair(fg, bg), static_cast<short>(AnsiColor(fg)),
-                           static_cast<short>(AnsiColor(bg))});
-        }
-      }
-      break;
-    case ColorMode::kMonochrome:
-      break;
+  if (mode == ColorMode::kMonochrome) return pairs;
+  // Eight-colour mode draws the bright foregrounds with the pairs of their dark forms.
+  const int foregrounds = mode == ColorMode::kSixteen ? 16 : 8;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < foregrounds; ++fg) {
+      pairs.push_back({ColorsFor(mode, fg, bg).pair, static_cast<short>(AnsiColor(fg)),
+                       static_cast<short>(AnsiColor(bg))});
+    }
   }
   return pairs;
 }
