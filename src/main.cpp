@@ -7,9 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "packets/work_directory.h"
 #include "shell/newskit.h"
-#include "ui/console/program_end.h"
+#include "base/program_end.h"
 #include "ui/console/terminal_console.h"
 
 namespace {
@@ -57,8 +56,6 @@ int main(int argc, char** argv) {
     newskit::shell::RunNewskit(*console, Today());
   } catch (const newskit::ProgramEnd& end) {
     console.reset();
-    // A signal ends the run as Exit would: no packet files are left in the work directory.
-    if (end.bySignal) newskit::packets::LeaveWorkDirectory();
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
     return end.exitStatus;
   } catch (const std::exception& failure) {

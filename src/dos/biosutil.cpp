@@ -12,7 +12,7 @@
 #include "dos/dir_search.h"
 #include "dos/host_path.h"
 #include "dos/path_parts.h"
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 
 namespace newskit::dos {
 

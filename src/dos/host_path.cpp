@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dos/path_parts.h"
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 
 namespace newskit::dos {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "dos/host_path.h"
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 
 namespace newskit::dos {
 

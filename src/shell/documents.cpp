@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dos/biosutil.h"
-#include "ui/console/cp437.h"
-#include "ui/console/program_end.h"
+#include "base/cp437.h"
+#include "base/program_end.h"
 #include "ui/ground.h"
 #include "ui/primitives.h"
 #include "ui/text_viewer.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/program_end.h"
 #include "dos/biosutil.h"
 #include "news/reading_screens.h"
 #include "packets/packet_selection.h"
@@ -93,12 +94,18 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
 void RunNewskit(ui::Console& console, const Date& today) {
   RunState state;
   Settings settings;
-  StartUp(console, today, state, settings);
-  state.screenId = ScreenId::kMainMenu;
-  while (state.screenId != ScreenId::kShutDown) {
-    state.screenId = RunScreen(console, settings, state);
+  try {
+    StartUp(console, today, state, settings);
+    state.screenId = ScreenId::kMainMenu;
+    while (state.screenId != ScreenId::kShutDown) {
+      state.screenId = RunScreen(console, settings, state);
+    }
+    ShutDown(console, settings);
+  } catch (const ProgramEnd& end) {
+    // A signal ends the run as Exit would: no packet files are left in the work directory.
+    if (end.bySignal) packets::LeaveWorkDirectory();
+    throw;
   }
-  ShutDown(console, settings);
 }
 
 }  // namespace newskit::shell

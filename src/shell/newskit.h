@@ -36,7 +36,8 @@ bool NeedsPacket(ScreenId screen);
 ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state);
 
 // Runs the whole program on the console, started on `today`. Returns after a normal shut-down;
-// the file-error notice and signals end it through newskit::ProgramEnd.
+// the file-error notice and signals end it through newskit::ProgramEnd, a signal after the work
+// directory has been emptied of packet files as at Exit.
 void RunNewskit(ui::Console& console, const Date& today);
 
 }  // namespace newskit::shell

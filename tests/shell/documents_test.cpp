@@ -10,7 +10,7 @@
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 #include "ui/console/keys.h"
-#include "ui/console/program_end.h"
+#include "base/program_end.h"
 #include "ui/primitives.h"
 
 namespace newskit::shell {

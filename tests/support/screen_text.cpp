@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 
 namespace newskit::test {
 

@@ -18,8 +18,8 @@
 #include <ctime>
 #include <cwchar>
 
-#include "ui/console/cp437.h"
-#include "ui/console/program_end.h"
+#include "base/cp437.h"
+#include "base/program_end.h"
 #include "ui/console/terminal_glyphs.h"
 #include "ui/console/terminal_keys.h"
 

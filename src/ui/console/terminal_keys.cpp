@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 #include "ui/console/keys.h"
 
 namespace newskit::ui::terminal {

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "ui/console/cp437.h"
+#include "base/cp437.h"
 
 extern char** environ;
 
