@@ -12,6 +12,7 @@
 #include "dos/dir_search.h"
 #include "dos/host_path.h"
 #include "dos/path_parts.h"
+#include "dos/posix.h"
 #include "base/cp437.h"
 
 namespace newskit::dos {
@@ -131,11 +132,6 @@ int AnyEntry(std::string_view name, int mask) {
   const auto candidates = PlanSearch(name);
   if (!candidates) return 0;
   return FirstEligible(*candidates, mask) ? 1 : 0;
-}
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st {};
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsCurrentDirectory(const std::string& hostPath) {

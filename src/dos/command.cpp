@@ -6,6 +6,7 @@
 
 #include "dos/host_path.h"
 #include "dos/pkunzip.h"
+#include "dos/posix.h"
 
 namespace newskit::dos {
 
@@ -27,22 +28,11 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
   return words;
 }
 
-bool IsPkunzip(std::string_view word) {
-  constexpr std::string_view kName = "pkunzip";
-  if (word.size() != kName.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kName[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 CommandResult RunCommand(std::string_view commandLine) {
   const std::vector<std::string_view> words = SplitWords(commandLine);
-  if (words.empty() || !IsPkunzip(words[0])) return CommandResult{false, "unknown command", 0};
+  if (words.empty() || !SameDosName(words[0], "pkunzip")) return CommandResult{false, "unknown command", 0};
   if (words.size() != 2) return CommandResult{false, "pkunzip needs one archive name", 0};
   const std::optional<std::string> archivePath = ResolveExisting(words[1]);
   if (!archivePath) return CommandResult{false, "the archive cannot be found", 0};

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "dos/path_parts.h"
+#include "dos/posix.h"
 
 namespace newskit::dos {
 
@@ -39,10 +39,6 @@ std::string DotFields(std::string_view dots) {
   fields.resize(kNameField + kExtensionField, ' ');
   return fields;
 }
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 struct Listed {
   std::string dosName;   // upper case
@@ -132,7 +128,7 @@ std::optional<std::vector<SearchCandidate>> PlanSearch(std::string_view dosPatte
   }
   if (pattern == "." || pattern == "..") return candidates;
 
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory->c_str()));
+  const DirectoryStream dir(::opendir(directory->c_str()));
   if (!dir) return std::nullopt;
   std::vector<Listed> listed;
   while (const dirent* entry = ::readdir(dir.get())) {

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "dos/path_parts.h"
+#include "dos/posix.h"
 #include "base/cp437.h"
 
 namespace newskit::dos {
@@ -26,15 +26,6 @@ bool AllNameChars(std::string_view part) {
   }
   return true;
 }
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st {};
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // Walks the components below `start`; `count` of them (all when npos).
 std::optional<std::string> WalkComponents(std::string start, const DosPathParts& parts,
@@ -73,22 +64,6 @@ std::optional<std::string> VisibleDosName(std::string_view hostName) {
   auto name = cp437::FromUtf8(hostName);
   if (!name || !IsValidDosName(*name)) return std::nullopt;
   return name;
-}
-
-char DosUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string DosUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = DosUpper(c);
-  return upper;
-}
-
-bool SameDosName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
-  }
-  return true;
 }
 
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
@@ -149,7 +124,7 @@ std::optional<std::string> ResolveComponent(const std::string& hostDirectory,
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
 
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDirectory.c_str()));
+  const DirectoryStream dir(::opendir(hostDirectory.c_str()));
   if (!dir) return std::nullopt;
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(dir.get())) {

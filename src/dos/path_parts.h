@@ -32,11 +32,6 @@ std::optional<std::string> ResolveComponent(const std::string& hostDirectory,
 // The CP437 name of a host entry when it is a valid 8.3 name, the only kind a search shows.
 std::optional<std::string> VisibleDosName(std::string_view hostName);
 
-// Upper case the DOS way: the letters a to z only.
-char DosUpper(char c);
-std::string DosUpper(std::string_view text);
-bool SameDosName(std::string_view a, std::string_view b);
-
 std::string JoinHostPath(const std::string& directory, std::string_view name);
 std::string ParentHostPath(const std::string& hostPath);
 std::optional<std::string> CurrentHostDirectory();

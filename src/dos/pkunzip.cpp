@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "dos/host_path.h"
+#include "dos/posix.h"
 #include "base/cp437.h"
 
 namespace newskit::dos {
@@ -40,27 +41,6 @@ constexpr std::string_view kEntryTooLarge = "an entry is larger than 16 MiB";
 constexpr std::string_view kArchiveTooLarge = "the archive unpacks past 64 MiB";
 constexpr std::string_view kNoWorkDirectory = "the work directory cannot be opened";
 constexpr std::string_view kDiskFull = "the disk is full";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now and tells whether everything written reached the file system.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // A temporary file in the destination that is removed unless it was renamed into place.
 class TempFile {
@@ -169,29 +149,16 @@ std::optional<std::string> DosBaseName(const char* pathname) {
   return dosName;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // The names in a directory, read once per archive: the work directory is the program's own, so
 // nothing but this unpacking changes it meanwhile.
 std::vector<std::string> DirectoryNames(int dirFd) {
   std::vector<std::string> names;
-  const int scanFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (scanFd < 0) return names;
-  DIR* dir = fdopendir(scanFd);
-  if (dir == nullptr) {
-    close(scanFd);
-    return names;
-  }
-  while (const dirent* item = readdir(dir)) names.emplace_back(item->d_name);
-  closedir(dir);
+  FileDescriptor scan(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!scan.Valid()) return names;
+  const DirectoryStream dir(fdopendir(scan.Get()));
+  if (!dir) return names;
+  scan.Release();  // the stream closes it now
+  while (const dirent* item = readdir(dir.get())) names.emplace_back(item->d_name);
   return names;
 }
 
@@ -273,7 +240,7 @@ class Unpacker {
   // link; directories are left alone.
   void RemoveCaseVariants(const std::string& hostName) {
     std::erase_if(names_, [&](const std::string& name) {
-      if (name == hostName || !EqualIgnoringCase(name, hostName)) return false;
+      if (name == hostName || !SameDosName(name, hostName)) return false;
       struct stat info {};
       if (fstatat(dirFd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
       if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;

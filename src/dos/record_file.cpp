@@ -5,33 +5,13 @@
 
 #include <cerrno>
 #include <limits>
-#include <system_error>
 
 #include "dos/host_file.h"
+#include "dos/posix.h"
 
 namespace newskit::dos {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now and tells whether the close reported an error.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 // The byte offset of record n, when it is representable.
 std::optional<off_t> RecordOffset(std::size_t recordSize, long n) {
@@ -43,14 +23,12 @@ std::optional<off_t> RecordOffset(std::size_t recordSize, long n) {
   return static_cast<off_t>(index * recordSize);
 }
 
-std::string Describe(int error) { return std::generic_category().message(error); }
-
 }  // namespace
 
 std::optional<long> RecordCount(std::string_view dosName, std::size_t recordSize) {
   if (recordSize == 0) return std::nullopt;
   int error = 0;
-  Descriptor file(OpenFileForReading(dosName, error));
+  FileDescriptor file(OpenFileForReading(dosName, error));
   if (file.Get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(file.Get(), &st) != 0) return std::nullopt;
@@ -61,7 +39,7 @@ std::optional<std::string> ReadRecord(std::string_view dosName, std::size_t reco
   const auto offset = RecordOffset(recordSize, n);
   if (!offset) return std::nullopt;
   int error = 0;
-  Descriptor file(OpenFileForReading(dosName, error));
+  FileDescriptor file(OpenFileForReading(dosName, error));
   if (file.Get() < 0) return std::nullopt;
   std::string record(recordSize, '\0');
   std::size_t done = 0;
@@ -81,18 +59,18 @@ std::string WriteRecord(std::string_view dosName, std::size_t recordSize, long n
   const auto offset = RecordOffset(recordSize, n);
   if (!offset) return "No such record";
   int error = 0;
-  Descriptor file(OpenFileForWriting(dosName, false, false, error));
-  if (file.Get() < 0) return Describe(error);
+  FileDescriptor file(OpenFileForWriting(dosName, false, false, error));
+  if (file.Get() < 0) return ErrorText(error);
   std::size_t done = 0;
   while (done < recordSize) {
     const ssize_t put = ::pwrite(file.Get(), record.data() + done, recordSize - done,
                                  *offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return Describe(put < 0 ? errno : EIO);
+    if (put <= 0) return ErrorText(put < 0 ? errno : EIO);
     done += static_cast<std::size_t>(put);
   }
   // Some file systems report a lost write only when the file is closed.
-  if (file.Close() != 0) return Describe(errno);
+  if (!file.Close()) return ErrorText(errno);
   return "";
 }
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "dos/host_file.h"
+#include "dos/posix.h"
 
 namespace newskit::dos {
 
@@ -15,9 +15,7 @@ constexpr int kCtrlZ = 0x1A;
 
 thread_local std::string lastError;
 
-std::string Describe(int error) { return std::generic_category().message(error); }
-
-void NoteError(int error) { lastError = Describe(error); }
+void NoteError(int error) { lastError = ErrorText(error); }
 
 }  // namespace
 
@@ -114,7 +112,7 @@ bool TextFileWriter::WriteLine(std::string_view line) {
   }
   if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
       std::fwrite("\r\n", 1, 2, file_.get()) != 2) {
-    error_ = Describe(errno);
+    error_ = ErrorText(errno);
     lastError = error_;
     return false;
   }
@@ -129,7 +127,7 @@ bool TextFileWriter::Close() {
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno;
   if (error_.empty() && (!flushed || !closed)) {
-    error_ = Describe(!flushed ? flushError : closeError);
+    error_ = ErrorText(!flushed ? flushError : closeError);
     lastError = error_;
   }
   return error_.empty();

@@ -1,0 +1,52 @@
+#pragma once
+// The small pieces over POSIX calls that several DOS services share: owners of a descriptor and of
+// a directory stream, the directory test, an errno value in words, and letter case folded the DOS
+// way. Internal to dos/.
+
+#include <dirent.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace newskit::dos {
+
+// Owns a file descriptor (-1 for none) and closes it when it goes.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Hands the descriptor to a new owner (a stdio stream, a directory stream).
+  int Release();
+  // Closes now; false when the close failed, which on some file systems is the first sign that
+  // written data was lost (errno tells why).
+  bool Close();
+
+ private:
+  int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const;
+};
+using DirectoryStream = std::unique_ptr<DIR, DirCloser>;
+
+bool IsDirectory(const std::string& hostPath);
+
+// An errno value in words fit for a notice ("Permission denied").
+std::string ErrorText(int error);
+
+// Upper case the DOS way: the letters a to z only, so that CP437 and UTF-8 bytes stay as they are.
+char DosUpper(char c);
+std::string DosUpper(std::string_view text);
+// Whether two names are equal without regard to case, the way DOS compares them.
+bool SameDosName(std::string_view a, std::string_view b);
+
+}  // namespace newskit::dos
