@@ -1,18 +1,22 @@
 #pragma once
 // The reading screens of an unpacked packet. Each names the screen that runs next.
 
+#include "news/reading_state.h"
 #include "shell/screen_id.h"
 #include "shell/settings.h"
 #include "ui/console/console.h"
 
 namespace newskit::news {
 
-shell::ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::RunState& state);
-shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& state);
+shell::ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::RunState& state,
+                              ReadingState& reading);
+shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& state,
+                            ReadingState& reading);
 // The article path: the section browser (rebuilding the section titles, or not when coming back
 // from an article), the article list and the article reader.
 shell::ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                               bool rebuildTitles);
-shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state);
+                               ReadingState& reading, bool rebuildTitles);
+shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,
+                            ReadingState& reading);
 
 }  // namespace newskit::news

@@ -20,8 +20,7 @@ constexpr int kPickerLayout = 2;  // name, size, date and time
 constexpr int kPickerRows = 5;
 
 void Notify(ui::Console& console, const shell::Settings& settings, std::string_view text) {
-  ui::ShowNotice(console, settings.boxType, settings.windowForeground, settings.windowBackground, text,
-                 settings.noticeSeconds);
+  ui::ShowNotice(console, settings.Style(), text, settings.noticeSeconds);
 }
 
 // "USAT1222.ZIP: the archive is damaged".
@@ -33,10 +32,13 @@ std::string FailureText(std::string_view archiveName, std::string_view reason) {
   return text;
 }
 
-ScreenId ScreenForReadingMode(std::string_view mode) {
-  if (mode == "A") return ScreenId::kSectionBrowser;
-  if (mode == "H") return ScreenId::kScanHeadlines;
-  if (mode == "S") return ScreenId::kSectionMenu;
+ScreenId ScreenForReadingMode(shell::ReadingMode mode) {
+  switch (mode) {
+    case shell::ReadingMode::kArticles: return ScreenId::kSectionBrowser;
+    case shell::ReadingMode::kHeadlines: return ScreenId::kScanHeadlines;
+    case shell::ReadingMode::kSections: return ScreenId::kSectionMenu;
+    case shell::ReadingMode::kNone: break;
+  }
   return ScreenId::kMainMenu;
 }
 
@@ -51,9 +53,8 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = kPickerRows;
   std::string marks = "Y";
-  const int choice = ui::FilePicker(console, 8, 15, settings.textColor, settings.windowForeground,
-                                    settings.windowBackground, settings.boxType, kPickerLayout,
-                                    visibleRows, *table, marks);
+  const int choice =
+      ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, visibleRows, *table, marks);
   if (state.packetCount == 0) {
     Notify(console, settings, "I was unable to locate any Directory Entries,");
     return ScreenId::kMainMenu;

@@ -13,8 +13,7 @@ ScreenId ConfigMenu(ui::Console&, Settings&, const RunState&) { return ScreenId:
 bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state) {
   const std::string reason = SaveSettings(settings, state.startDirectory, state.releaseBanner);
   if (reason.empty()) return true;
-  ui::ShowNotice(console, settings.boxType, settings.windowForeground, settings.windowBackground,
-                 "Settings not saved: " + reason, settings.noticeSeconds);
+  ui::ShowNotice(console, settings.Style(), "Settings not saved: " + reason, settings.noticeSeconds);
   return false;
 }
 

@@ -24,13 +24,16 @@ constexpr std::array<std::array<Piece, 3>, 5> kEmblem = {{
     {{{"|    |", kBrightWhite}, {" |  \\", kCyan}, {"  -->", kYellow}}},
 }};
 
+// The window's colours are its own, whatever the settings say.
+constexpr WindowStyle kCreditsStyle{.boxType = 7, .textColor = kWhite, .windowForeground = kWhite,
+                                    .windowBackground = kBlue};
 constexpr int kEmblemColumn = 12;
 constexpr int kLineColumn = 31;
 
 }  // namespace
 
 void ShowCredits(Console& console, std::string_view releaseBanner) {
-  DrawBox(console, 4, 10, 14, 70, 7, kWhite, kBlue, "");
+  DrawBox(console, {4, 10, 14, 70}, kCreditsStyle, "");
   for (std::size_t line = 0; line < kEmblem.size(); ++line) {
     int col = kEmblemColumn;
     for (const Piece& piece : kEmblem[line]) {
@@ -41,7 +44,7 @@ void ShowCredits(Console& console, std::string_view releaseBanner) {
   PrintAt(console, 5, kLineColumn, kLightBlue, kBlue, "Quillfeather Bulletin Software");
   PrintAt(console, 7, kLineColumn, kCyan, kBlue, "Member, Guild of Packet Reader Makers");
   PrintAt(console, 9, 33, kLightBlue, kBlue, "P R E S E N T S:");
-  DrawDivider(console, 10, 10, 10, 70, 3, kWhite, kBlue);
+  DrawDivider(console, {10, 10}, {10, 70}, 3, kCreditsStyle);
   PrintAt(console, 11, 0, kYellow, kBlue, releaseBanner);
   PrintAt(console, 12, 0, kYellow, kBlue, "The daily news packet reader for every board");
   PrintAt(console, 13, 0, kBrightWhite, kBlue, "Shareware: pass it on to your callers");

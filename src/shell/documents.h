@@ -1,10 +1,10 @@
 #pragma once
-// The operator's documents in the start directory (the introduction and bulletins at start-up,
-// the final comments at shut-down) and the notice that ends the program when a text that was
-// found cannot be read.
+// The operator's documents in the start directory: the introduction and bulletins at start-up,
+// the final comments at shut-down.
 
 #include <string_view>
 
+#include "news/reading_state.h"
 #include "shell/settings.h"
 #include "ui/console/console.h"
 
@@ -21,16 +21,12 @@ inline constexpr DocumentView kBulletinView{100, 10, 70};
 inline constexpr DocumentView kFinalCommentsView{150, 17, 70};
 inline constexpr int kMaxBulletins = 10;
 
-// Shows the document in the text viewer; false when the file is missing. A document that exists
-// but yields nothing ends the program through the file-error notice.
-bool ShowDocument(ui::Console& console, const Settings& settings, std::string_view fileName,
-                  const DocumentView& view, std::string_view title);
+// Shows the document in the text viewer; false when the file is missing. The document becomes the
+// current file; one that exists but yields nothing ends the program through the file-error notice.
+bool ShowDocument(ui::Console& console, const Settings& settings, news::ReadingState& reading,
+                  std::string_view fileName, const DocumentView& view, std::string_view title);
 
-void ShowStartDocuments(ui::Console& console, const Settings& settings);
-void ShowFinalComments(ui::Console& console, const Settings& settings);
-
-// Draws the notice naming the file over whatever the screen shows and ends the program with exit
-// status 1; its four lines are repeated on standard error once the terminal is restored.
-[[noreturn]] void FileErrorNotice(ui::Console& console, const Settings& settings, std::string_view fileName);
+void ShowStartDocuments(ui::Console& console, const Settings& settings, news::ReadingState& reading);
+void ShowFinalComments(ui::Console& console, const Settings& settings, news::ReadingState& reading);
 
 }  // namespace newskit::shell

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kCreditsSeconds = 3;
 
-void StartUp(ui::Console& console, const Date& today, RunState& state, Settings& settings) {
+void StartUp(ui::Console& console, const Date& today, RunState& state, Settings& settings,
+             news::ReadingState& reading) {
   console.ClearScreen();
   console.MoveCursor(1, 1);
   console.SetCursorShape(false, 6, 7);
@@ -31,13 +32,13 @@ void StartUp(ui::Console& console, const Date& today, RunState& state, Settings&
   ShowCredits(console, state.releaseBanner);
   ui::Pause(console, kCreditsSeconds);
   ui::ClearToGround(console);
-  ShowStartDocuments(console, settings);
+  ShowStartDocuments(console, settings, reading);
 }
 
-void ShutDown(ui::Console& console, const Settings& settings) {
+void ShutDown(ui::Console& console, const Settings& settings, news::ReadingState& reading) {
   packets::LeaveWorkDirectory();
   ui::ClearToGround(console);
-  ShowFinalComments(console, settings);
+  ShowFinalComments(console, settings, reading);
   console.SetColors(ui::kBrightWhite, ui::kBlack);
   console.ClearScreen();
   console.Present();
@@ -52,18 +53,20 @@ std::string ReleaseBannerFor(const Date& date) {
   return std::string(kReleaseName) + text;
 }
 
-ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state) {
+ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
+                   news::ReadingState& reading) {
   if (NeedsPacket(state.screenId) && state.packetCount == 0) {
     return packets::SelectPacket(console, settings, state);
   }
   switch (state.screenId) {
     case ScreenId::kMainMenu: return MainMenu(console, settings, state);
     case ScreenId::kPacketSelection: return packets::SelectPacket(console, settings, state);
-    case ScreenId::kScanHeadlines: return news::ScanHeadlines(console, settings, state);
-    case ScreenId::kSectionMenu: return news::SectionMenu(console, settings, state);
-    case ScreenId::kSectionBrowser: return news::SectionBrowser(console, settings, state, true);
-    case ScreenId::kSectionList: return news::SectionBrowser(console, settings, state, false);
-    case ScreenId::kArticleList: return news::ArticleList(console, settings, state);
+    case ScreenId::kScanHeadlines: return news::ScanHeadlines(console, settings, state, reading);
+    case ScreenId::kSectionMenu: return news::SectionMenu(console, settings, state, reading);
+    case ScreenId::kSectionBrowser:
+      return news::SectionBrowser(console, settings, state, reading, true);
+    case ScreenId::kSectionList: return news::SectionBrowser(console, settings, state, reading, false);
+    case ScreenId::kArticleList: return news::ArticleList(console, settings, state, reading);
     case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state);
     case ScreenId::kShutDown: break;
   }
@@ -78,14 +81,13 @@ bool NeedsPacket(ScreenId screen) {
 ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state) {
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
-  const int choice = ui::MenuBar(console, 3, 8, settings.boxType, settings.textColor,
-                                 settings.windowForeground, settings.windowBackground,
+  const int choice = ui::MenuBar(console, {3, 8}, settings.Style(),
                                  "Pkts HLines Sects Articles Cfg Exit", "[ NEWSKIT: Main Menu ]");
   switch (choice) {
     case 1: return ScreenId::kPacketSelection;
-    case 2: state.readingMode = "H"; return ScreenId::kScanHeadlines;
-    case 3: state.readingMode = "S"; return ScreenId::kSectionMenu;
-    case 4: state.readingMode = "A"; return ScreenId::kSectionBrowser;
+    case 2: state.readingMode = ReadingMode::kHeadlines; return ScreenId::kScanHeadlines;
+    case 3: state.readingMode = ReadingMode::kSections; return ScreenId::kSectionMenu;
+    case 4: state.readingMode = ReadingMode::kArticles; return ScreenId::kSectionBrowser;
     case 5: return ScreenId::kConfigMenu;
     default: return ScreenId::kShutDown;
   }
@@ -94,13 +96,14 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
 void RunNewskit(ui::Console& console, const Date& today) {
   RunState state;
   Settings settings;
+  news::ReadingState reading;
   try {
-    StartUp(console, today, state, settings);
+    StartUp(console, today, state, settings, reading);
     state.screenId = ScreenId::kMainMenu;
     while (state.screenId != ScreenId::kShutDown) {
-      state.screenId = RunScreen(console, settings, state);
+      state.screenId = RunScreen(console, settings, state, reading);
     }
-    ShutDown(console, settings);
+    ShutDown(console, settings, reading);
   } catch (const ProgramEnd& end) {
     // A signal ends the run as Exit would: no packet files are left in the work directory.
     if (end.bySignal) packets::LeaveWorkDirectory();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "news/reading_state.h"
 #include "shell/screen_id.h"
 #include "shell/settings.h"
 #include "ui/console/console.h"
@@ -33,7 +34,8 @@ bool NeedsPacket(ScreenId screen);
 
 // Runs the screen that state.screenId names (the packet selection in place of a reading screen
 // while no packet is unpacked) and returns the screen to run next.
-ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state);
+ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
+                   news::ReadingState& reading);
 
 // Runs the whole program on the console, started on `today`. Returns after a normal shut-down;
 // the file-error notice and signals end it through newskit::ProgramEnd, a signal after the work

@@ -18,10 +18,13 @@ enum class ScreenId {
   kShutDown,
 };
 
+// The reading screen last asked for from the main menu: none yet, HLines, Sects or Articles.
+enum class ReadingMode { kNone, kHeadlines, kSections, kArticles };
+
 struct RunState {
   std::string startDirectory;  // DOS form, "C:\NEWS"
   std::string releaseBanner;   // "NEWSKIT - Release 1.15  mm-dd-yyyy"
-  std::string readingMode;     // "", "H", "S" or "A"
+  ReadingMode readingMode = ReadingMode::kNone;
   std::int16_t packetCount = 0;
   ScreenId screenId = ScreenId::kMainMenu;
 };

@@ -4,15 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace newskit::shell {
+#include "ui/window_style.h"
 
-// The four settings every window call takes.
-struct WindowStyle {
-  int boxType;
-  int textColor;
-  int windowForeground;
-  int windowBackground;
-};
+namespace newskit::shell {
 
 struct Settings {
   std::int16_t textColor = 7;
@@ -24,7 +18,8 @@ struct Settings {
   std::string homeDirectory{};
   std::string sourceDirectory{};
 
-  WindowStyle Style() const { return {boxType, textColor, windowForeground, windowBackground}; }
+  // The style every window takes from the settings.
+  ui::WindowStyle Style() const { return {boxType, textColor, windowForeground, windowBackground}; }
 };
 
 }  // namespace newskit::shell

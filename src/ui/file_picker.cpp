@@ -54,8 +54,8 @@ std::string PickerLine(const dos::DirRow& row, int layout) {
   }
 }
 
-int FilePicker(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
-               int layout, int& visibleRows, const dos::DirTable& table, std::string& marks) {
+int FilePicker(Console& console, Point corner, const WindowStyle& style, int layout, int& visibleRows,
+               const dos::DirTable& table, std::string& marks) {
   std::vector<std::string> lines;
   constexpr auto kLastRow = static_cast<std::size_t>(dos::kDirTableRows);
   for (std::size_t i = 1; i <= kLastRow && !table[i][dos::kDirName].empty(); ++i) {
@@ -64,8 +64,7 @@ int FilePicker(Console& console, int row, int col, int textFg, int winFg, int wi
   if (lines.empty()) return 0;
   const LayoutLook look = LookOf(layout);
   // The list's own lowering of visibleRows is the one the caller sees.
-  return PickList(console, row, col, textFg, winFg, winBg, boxType, lines, visibleRows, look.width,
-                  look.title, marks);
+  return PickList(console, corner, style, lines, visibleRows, look.width, look.title, marks);
 }
 
 }  // namespace newskit::ui

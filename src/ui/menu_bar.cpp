@@ -12,9 +12,11 @@ int EntryLineWidth(const std::vector<std::string>& entries) {
   return total + 2 * static_cast<int>(entries.size()) - 1;
 }
 
-void DrawEntries(Console& console, int row, int col, int textFg, int winBg,
+void DrawEntries(Console& console, Point corner, const WindowStyle& style,
                  const std::vector<std::string>& entries, int choice) {
-  console.MoveCursor(row + 1, col + 2);
+  const int textFg = style.textColor;
+  const int winBg = style.windowBackground;
+  console.MoveCursor(corner.row + 1, corner.col + 2);
   const int count = static_cast<int>(entries.size());
   for (int i = 1; i < count; ++i) {
     if (i == choice) {
@@ -48,28 +50,30 @@ std::vector<std::string> SplitMenuEntries(std::string_view items) {
   return entries;
 }
 
-int MenuBar(Console& console, int row, int col, int boxType, int textFg, int winFg, int winBg,
-            std::string_view items, std::string_view title) {
+int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
+            std::string_view title) {
   const std::vector<std::string> entries = SplitMenuEntries(items);
   if (entries.empty()) return 0;
   const int count = static_cast<int>(entries.size());
   const int total = EntryLineWidth(entries);
-  DrawBox(console, row, col, row + 2, col + total + 2, boxType, winFg, winBg, "");
-  if (!title.empty()) PrintAt(console, row, col + 2, winFg, winBg, title);
+  DrawBox(console, Rect::At(corner, 3, total + 3), style, "");
+  if (!title.empty()) {
+    PrintAt(console, corner.row, corner.col + 2, style.windowForeground, style.windowBackground, title);
+  }
 
   int choice = 1;
-  DrawEntries(console, row, col, textFg, winBg, entries, choice);
+  DrawEntries(console, corner, style, entries, choice);
   for (;;) {
     switch (keys::LastCode(console.WaitKey())) {
       case keys::kEnterCode:
         return choice;
       case keys::kScanRight:
         choice = choice == count ? 1 : choice + 1;
-        DrawEntries(console, row, col, textFg, winBg, entries, choice);
+        DrawEntries(console, corner, style, entries, choice);
         break;
       case keys::kScanLeft:
         choice = choice == 1 ? count : choice - 1;
-        DrawEntries(console, row, col, textFg, winBg, entries, choice);
+        DrawEntries(console, corner, style, entries, choice);
         break;
       default:
         Alert(console);

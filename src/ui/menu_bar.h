@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ui/console/console.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
 
 namespace newskit::ui {
 
@@ -17,9 +19,10 @@ inline constexpr std::size_t kMaxMenuEntries = 10;
 // ten entries are kept.
 std::vector<std::string> SplitMenuEntries(std::string_view items);
 
-// Draws the window at (row, col) and returns the number (1 to n) of the entry chosen with Enter;
-// the highlight starts on entry 1. With no entries it returns 0 at once.
-int MenuBar(Console& console, int row, int col, int boxType, int textFg, int winFg, int winBg,
-            std::string_view items, std::string_view title);
+// Draws the window with its top-left corner at `corner` (frame and title in the style's frame
+// colours, the entries in its text colour) and returns the number (1 to n) of the entry chosen
+// with Enter; the highlight starts on entry 1. With no entries it returns 0 at once.
+int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
+            std::string_view title);
 
 }  // namespace newskit::ui

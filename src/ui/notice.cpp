@@ -1,17 +1,43 @@
 #include "ui/notice.h"
 
 #include <algorithm>
+#include <string>
 
+#include "base/cp437.h"
+#include "base/program_end.h"
 #include "ui/ground.h"
 #include "ui/primitives.h"
 
 namespace newskit::ui {
+namespace {
 
-void ShowNotice(Console& console, int boxType, int winFg, int winBg, std::string_view text, int seconds) {
+constexpr int kFileErrorExitStatus = 1;
+
+}  // namespace
+
+void ShowNotice(Console& console, const WindowStyle& style, std::string_view text, int seconds) {
   ClearToGround(console);
-  DrawBox(console, 9, 15, 11, 65, boxType, winFg, winBg, "[ Notice ]");
+  DrawBox(console, {9, 15, 11, 65}, style, "[ Notice ]");
   PrintAt(console, 10, 0, kBrightWhite, kRed, text.substr(0, std::min(text.size(), std::size_t{kNoticeWidth})));
   Pause(console, seconds);
+}
+
+void FileErrorNotice(Console& console, const WindowStyle& style, std::string_view fileName) {
+  DrawBox(console, {8, 14, 13, 65}, style, "[ File Error! ]");
+  const std::string lines[] = {
+      "The NKIT program is unable to find the",
+      std::string(fileName) + " file. This file should be located",
+      "within the default directory for this program to",
+      "function properely.",
+  };
+  std::string message;
+  for (int i = 0; i < 4; ++i) {
+    PrintAt(console, 9 + i, 0, kBrightWhite, kRed, lines[i]);
+    message += cp437::ToUtf8(lines[i]);
+    if (i < 3) message += '\n';
+  }
+  console.Present();
+  throw ProgramEnd{kFileErrorExitStatus, message, false};
 }
 
 }  // namespace newskit::ui

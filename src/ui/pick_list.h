@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ui/console/console.h"
-#include "ui/primitives.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
 
 namespace newskit::ui {
 
@@ -17,24 +18,14 @@ namespace newskit::ui {
 // window's frame stays whole.
 std::string PickListLine(std::string_view entry, int width, bool marked);
 
-// The scroll-position mark shared with the text viewer. Its kind for `position` (1 to count) in
-// a list whose last reachable position is `last`: only, first, last, else middle.
-PositionMark PositionMarkFor(int position, int count, int last);
-// Its row, 1 to visibleRows: INT(position / ratio + 0.5) in single precision, except row 1 at the
-// first position, for a single entry and for a ratio not above 0.
-int PositionMarkRow(int position, int count, float ratio, int visibleRows);
-// Blanks the mark at `shownRow` (0: none drawn yet), then writes the new one at markRow of the
-// window rows below windowRow; shownRow becomes markRow.
-void MovePositionMark(Console& console, int& shownRow, int windowRow, int col, int fg, int bg,
-                      PositionMark kind, int markRow);
-
-// Shows items (entry k is items[k - 1]) in a window at (row, col) with `width` text columns and
-// returns the number (1 to count) of the entry highlighted at Enter. visibleRows is lowered to the
-// number of entries when there are fewer, and to what fits above the screen's last row; the width
-// likewise to the screen's last column. marks: "Y" or "y" on entry allows marking with Space; on
-// return it holds one "1" or "0" per entry ("0" throughout when marking was not allowed). An
-// empty list returns 0 at once and draws nothing.
-int PickList(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
+// Shows items (entry k is items[k - 1]) in a window whose top-left corner is `corner`, with
+// `width` text columns, entry lines in the style's text colour and frame, divider and mark in its
+// frame colours, and returns the number (1 to count) of the entry highlighted at Enter.
+// visibleRows is lowered to the number of entries when there are fewer, and to what fits above
+// the screen's last row; the width likewise to the screen's last column. marks: "Y" or "y" on
+// entry allows marking with Space; on return it holds one "1" or "0" per entry ("0" throughout
+// when marking was not allowed). An empty list returns 0 at once and draws nothing.
+int PickList(Console& console, Point corner, const WindowStyle& style,
              const std::vector<std::string>& items, int& visibleRows, int width,
              std::string_view title, std::string& marks);
 

@@ -82,9 +82,10 @@ void DirectWrite(Console& console, std::string_view text, int row, int col, std:
   console.WriteCells(text, row, col, attribute);
 }
 
-void DrawBox(Console& console, int top, int left, int bottom, int right, int boxType, int fg, int bg,
-             std::string_view title) {
-  const std::uint8_t attribute = MakeAttribute(fg, bg);
+void DrawBox(Console& console, const Rect& box, const WindowStyle& style, std::string_view title) {
+  const auto [top, left, bottom, right] = box;
+  const int boxType = style.boxType;
+  const std::uint8_t attribute = style.FrameAttribute();
   const int width = right - left + 1;
   if (boxType < 1 || boxType > kMaxBoxType) {
     if (width < 1) return;
@@ -110,8 +111,10 @@ void DrawBox(Console& console, int top, int left, int bottom, int right, int box
   if (!title.empty()) DirectWrite(console, title, top, left + 3, attribute);
 }
 
-void DrawDivider(Console& console, int row1, int col1, int row2, int col2, int kind, int fg, int bg) {
-  const std::uint8_t attribute = MakeAttribute(fg, bg);
+void DrawDivider(Console& console, Point from, Point to, int kind, const WindowStyle& style) {
+  const auto [row1, col1] = from;
+  const auto [row2, col2] = to;
+  const std::uint8_t attribute = style.FrameAttribute();
   const Divider& divider =
       kDividers[static_cast<std::size_t>(kind < 0 || kind > kMaxDividerKind ? 0 : kind)];
   const std::string line(1, divider.line);
@@ -135,9 +138,9 @@ int VerticalDividerKindFor(int boxType) {
   }
 }
 
-void ScrollRegion(Console& console, int top, int left, int bottom, int right, int lines,
-                  int direction, std::string_view text) {
+void ScrollRegion(Console& console, const Rect& region, int lines, int direction, std::string_view text) {
   if (direction != 1 && direction != -1) return;
+  const auto [top, left, bottom, right] = region;
   const std::uint8_t fill = console.ReadAttribute(top - 1, left - 1);
   const bool up = direction == 1;
   console.ScrollRect(top, left, bottom, right, lines, up ? ScrollDirection::kUp : ScrollDirection::kDown,

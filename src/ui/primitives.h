@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "ui/console/console.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
 
 namespace newskit::ui {
 
@@ -36,14 +38,15 @@ void Pause(Console& console, int seconds);
 // The three tones (1000, 1500, 600 Hz, one tick each) for a key or movement not accepted.
 void Alert(Console& console);
 
-// A window in attribute (bg AND 7) x 16 + fg: frame, shadow and title by the box type. Box type
-// 0 (and any value outside 0 to 8) fills the rectangle with blanks and draws nothing else.
-void DrawBox(Console& console, int top, int left, int bottom, int right, int boxType, int fg, int bg,
-             std::string_view title);
+// A window over the rectangle in the style's frame colours: frame, shadow and title by its box
+// type. Box type 0 (and any value outside 0 to 8) fills the rectangle with blanks and draws
+// nothing else.
+void DrawBox(Console& console, const Rect& box, const WindowStyle& style, std::string_view title);
 
-// A divider with a junction at each end. Kinds 1 to 4 run along row1 from col1 to col2, kinds 5
-// to 8 down col1 from row1 to row2; kind 0 (and any value outside 0 to 8) writes code-0 cells.
-void DrawDivider(Console& console, int row1, int col1, int row2, int col2, int kind, int fg, int bg);
+// A divider in the style's frame colours with a junction at each end. Kinds 1 to 4 run along
+// from.row from from.col to to.col, kinds 5 to 8 down from.col from from.row to to.row; kind 0
+// (and any value outside 0 to 8) writes code-0 cells.
+void DrawDivider(Console& console, Point from, Point to, int kind, const WindowStyle& style);
 
 // The vertical divider kind that meets the horizontal sides of a box of this type.
 int VerticalDividerKindFor(int boxType);
@@ -51,8 +54,7 @@ int VerticalDividerKindFor(int boxType);
 // Scrolls the rectangle by `lines` rows, up for direction 1 and down for -1 (anything else does
 // nothing), in the attribute of the cell above and left of it (the window's frame colours), and
 // writes `text` on the freed row.
-void ScrollRegion(Console& console, int top, int left, int bottom, int right, int lines,
-                  int direction, std::string_view text);
+void ScrollRegion(Console& console, const Rect& region, int lines, int direction, std::string_view text);
 
 // Writes cells with one attribute from (row, col) on, continuing on the next row past column 80,
 // without moving the cursor or changing the colours.

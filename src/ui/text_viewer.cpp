@@ -6,123 +6,57 @@
 #include "dos/biosutil.h"
 #include "dos/text_file.h"
 #include "ui/console/keys.h"
-#include "ui/pick_list.h"
 #include "ui/primitives.h"
+#include "ui/scroll_view.h"
 
 namespace newskit::ui {
 namespace {
 
-class TextWindow {
+// The text rows of the window, drawn over the scroll model in its top mode.
+class TextView : public ScrollView {
  public:
-  TextWindow(Console& console, int row, int col, int textFg, int winBg,
-             std::span<const std::string> lines, int visibleRows, int maxTop, int width)
-      : console_(console), row_(row), col_(col), textFg_(textFg), winBg_(winBg), lines_(lines),
-        count_(static_cast<int>(lines.size())), visibleRows_(visibleRows), maxTop_(maxTop),
-        width_(width) {}
+  TextView(Console& console, Point corner, const WindowStyle& style,
+           std::span<const std::string> lines, int width)
+      : console_(console), corner_(corner), style_(style), lines_(lines), width_(width) {}
 
-  void Run() {
-    DrawPage();
-    for (;;) {
-      const std::string key = console_.WaitKey();
-      const int code = keys::LastCode(key);
-      if (code == keys::kEscCode) return;
-      if (!keys::IsExtended(key)) {
-        Alert(console_);
-        continue;
-      }
-      OnExtendedKey(code);
+  void DrawPage(const ScrollState& state) override {
+    for (int i = 1; i <= state.visibleRows; ++i) DrawLine(i, state.top + i - 1);
+    DrawPositionMark(state);
+  }
+
+  // The text rectangle moves by one row and only the line coming into view is written.
+  void DrawStep(const ScrollState& /*before*/, const ScrollStep& step) override {
+    const ScrollState& state = step.state;
+    ScrollRegion(console_, Rect::At({corner_.row + 1, corner_.col + 1}, state.visibleRows, width_), 1,
+                 step.scrolled, "");
+    if (step.scrolled > 0) {
+      DrawLine(state.visibleRows, state.top + state.visibleRows - 1);
+    } else {
+      DrawLine(1, state.top);
     }
+    DrawPositionMark(state);
   }
 
  private:
-  void OnExtendedKey(int scan) {
-    switch (scan) {
-      case keys::kScanDown:
-        if (top_ == maxTop_) {
-          Alert(console_);
-          return;
-        }
-        ++top_;
-        Scroll(1, visibleRows_, top_ + visibleRows_ - 1);
-        return;
-      case keys::kScanUp:
-        if (top_ < 2) {
-          Alert(console_);
-          return;
-        }
-        --top_;
-        Scroll(-1, 1, top_);
-        return;
-      case keys::kScanHome:
-        MoveTo(1);
-        return;
-      case keys::kScanEnd:
-        MoveTo(maxTop_);
-        return;
-      case keys::kScanPgUp:
-        top_ -= visibleRows_;
-        if (top_ < 1) {
-          top_ = 1;
-          Alert(console_);
-        }
-        DrawPage();
-        return;
-      case keys::kScanPgDn:
-        top_ += visibleRows_;
-        if (top_ > maxTop_) {
-          top_ = maxTop_;
-          Alert(console_);
-        }
-        DrawPage();
-        return;
-      default:
-        Alert(console_);
-        return;
-    }
-  }
-
-  // Home and End: refused where the text already stands, else a whole new page.
-  void MoveTo(int top) {
-    if (top_ == top) {
-      Alert(console_);
-      return;
-    }
-    top_ = top;
-    DrawPage();
-  }
-
-  // Moves the text rectangle by one row and writes only the line that comes into view.
-  void Scroll(int direction, int freedRow, int line) {
-    ScrollRegion(console_, row_ + 1, col_ + 1, row_ + visibleRows_, col_ + width_, 1, direction, "");
-    DrawLine(freedRow, line);
-    DrawPositionMark();
-  }
-
   void DrawLine(int textRow, int line) {
-    PrintAt(console_, row_ + textRow, col_ + 1, textFg_, winBg_,
+    PrintAt(console_, corner_.row + textRow, corner_.col + 1, style_.textColor, style_.windowBackground,
             FitLine(lines_[static_cast<std::size_t>(line - 1)], width_));
   }
 
-  void DrawPage() {
-    top_ = std::clamp(top_, 1, maxTop_);
-    for (int i = 1; i <= visibleRows_; ++i) DrawLine(i, top_ + i - 1);
-    DrawPositionMark();
-  }
-
-  void DrawPositionMark() {
+  void DrawPositionMark(const ScrollState& state) {
     // A text no longer than the window never leaves top 1; its ratio of 0 is never divided by.
-    const float ratio =
-        static_cast<float>(count_ - visibleRows_) / static_cast<float>(visibleRows_);
-    MovePositionMark(console_, markRow_, row_, col_ + width_ + 2, textFg_, winBg_,
-                     PositionMarkFor(top_, count_, maxTop_),
-                     PositionMarkRow(top_, count_, ratio, visibleRows_));
+    const float ratio = static_cast<float>(state.count - state.visibleRows) /
+                        static_cast<float>(state.visibleRows);
+    MovePositionMark(console_, markRow_, corner_.row, corner_.col + width_ + 2, style_.textColor,
+                     style_.windowBackground, PositionMarkFor(state.top, state.count, state.MaxTop()),
+                     PositionMarkRow(state.top, state.count, ratio, state.visibleRows));
   }
 
   Console& console_;
-  const int row_, col_, textFg_, winBg_;
+  const Point corner_;
+  const WindowStyle style_;
   const std::span<const std::string> lines_;
-  const int count_, visibleRows_, maxTop_, width_;
-  int top_ = 1;
+  const int width_;
   int markRow_ = 0;  // 0 while no mark has been drawn
 };
 
@@ -154,34 +88,39 @@ std::string FitLine(std::string_view line, int width) {
   return fitted;
 }
 
-void ViewLines(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
+void ViewLines(Console& console, Point corner, const WindowStyle& style,
                std::span<const std::string> lines, int& visibleRows, int width,
                std::string_view title, int /*mode*/) {
   const int count = static_cast<int>(lines.size());
   if (count < 1) return;
-  // At least one text row, and no more rows or columns than fit on the screen: text written past
-  // its edges would wrap onto other rows.
-  width = std::clamp(width, 0, std::max(kScreenCols - col - 3, 0));
-  visibleRows = std::max(std::min(visibleRows, kScreenRows - row - 1), 1);
-  const int maxTop = std::max(count - visibleRows + 1, 1);
-  visibleRows = std::min(visibleRows, count);
+  // No more rows or columns than fit on the screen: text written past its edges would wrap onto
+  // other rows.
+  width = std::clamp(width, 0, std::max(kScreenCols - corner.col - 3, 0));
+  const ScrollState start =
+      StartScroll(ScrollMode::kTop, count, std::min(visibleRows, kScreenRows - corner.row - 1));
+  visibleRows = start.visibleRows;
 
-  DrawBox(console, row, col, row + visibleRows + 1, col + width + 3, boxType, winFg, winBg, title);
-  DrawDivider(console, row, col + width + 1, row + visibleRows + 1, col + width + 1,
-              VerticalDividerKindFor(boxType), winFg, winBg);
-  TextWindow(console, row, col, textFg, winBg, lines, visibleRows, maxTop, width).Run();
+  const Rect frame = Rect::At(corner, visibleRows + 2, width + 4);
+  DrawBox(console, frame, style, title);
+  DrawDivider(console, {frame.top, corner.col + width + 1}, {frame.bottom, corner.col + width + 1},
+              VerticalDividerKindFor(style.boxType), style);
+  TextView view(console, corner, style, lines, width);
+  RunScrollLoop(console, view, start, [](std::string_view key, const ScrollState&) {
+    if (keys::LastCode(key) == keys::kEscCode) return KeyAction::kDone;
+    return keys::IsExtended(key) ? KeyAction::kScroll : KeyAction::kRefuse;
+  });
 }
 
-int TextViewer(Console& console, std::string_view fileName, int maxLines, int row, int col,
-               int textFg, int winFg, int winBg, int boxType, int& visibleRows, int width,
-               std::string_view title, int mode) {
+int TextViewer(Console& console, std::string_view fileName, int maxLines, Point corner,
+               const WindowStyle& style, int& visibleRows, int width, std::string_view title,
+               int mode) {
   std::vector<std::string> lines(static_cast<std::size_t>(std::max(maxLines, 0)));
   const int count = LoadTextLines(fileName, lines);
   if (count == 0 || count == -1) return count;
   const int n = std::abs(count);
   // The last row of a cut text says so with a row of stars.
   if (count < 0) lines[static_cast<std::size_t>(n - 1)] = std::string(FitLine("", width).size(), '*');
-  ViewLines(console, row, col, textFg, winFg, winBg, boxType,
+  ViewLines(console, corner, style,
             std::span<const std::string>(lines).first(static_cast<std::size_t>(n)), visibleRows,
             width, title, mode);
   return count;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ui/console/console.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
 
 namespace newskit::ui {
 
@@ -19,18 +21,19 @@ int LoadTextLines(std::string_view fileName, std::vector<std::string>& lines);
 // A line as the viewer shows it: cut or padded with blanks to exactly `width` characters.
 std::string FitLine(std::string_view line, int width);
 
-// Shows the lines in a window at (row, col) with `width` text columns and `visibleRows` rows
-// (lowered to the line count when the text is shorter, and rows and width to what fits on the
-// screen), scrolled by the cursor keys until Esc. Mode 0, scrolling by keys, is the only mode;
-// other values act as 0. No lines: nothing is drawn.
-void ViewLines(Console& console, int row, int col, int textFg, int winFg, int winBg, int boxType,
+// Shows the lines in a window whose top-left corner is `corner`, with `width` text columns and
+// `visibleRows` rows (lowered to the line count when the text is shorter, and rows and width to
+// what fits on the screen), scrolled by the cursor keys until Esc. The frame and divider are in
+// the style's frame colours, the text and the position mark in its text colour. Mode 0, scrolling
+// by keys, is the only mode; other values act as 0. No lines: nothing is drawn.
+void ViewLines(Console& console, Point corner, const WindowStyle& style,
                std::span<const std::string> lines, int& visibleRows, int width,
                std::string_view title, int mode);
 
 // Reads up to maxLines lines of the file and shows them with ViewLines; a cut text ends with a
 // row of asterisks. Returns the count of LoadTextLines; for 0 (no file) and -1 nothing is drawn.
-int TextViewer(Console& console, std::string_view fileName, int maxLines, int row, int col,
-               int textFg, int winFg, int winBg, int boxType, int& visibleRows, int width,
-               std::string_view title, int mode);
+int TextViewer(Console& console, std::string_view fileName, int maxLines, Point corner,
+               const WindowStyle& style, int& visibleRows, int width, std::string_view title,
+               int mode);
 
 }  // namespace newskit::ui

@@ -61,7 +61,7 @@ TEST_F(PacketSelectionTest, NoArchiveShowsTheNoticeForTheNoticeTimeThenTheMainMe
 TEST_F(PacketSelectionTest, OffersTheArchivesInListingOrderAndUnpacksTheChosenOne) {
   MakePacket("USAT1221.ZIP", {{"HEADLINE.USA", "second\r\n"}, {"NEWS.USA", "n\r\n"}});
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "first\r\n"}});
-  state.readingMode = "H";
+  state.readingMode = shell::ReadingMode::kHeadlines;
   ScriptedConsole console({ui::keys::kDown, ui::keys::kEnter});
   EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kScanHeadlines);
   EXPECT_EQ(state.packetCount, 2);
@@ -79,7 +79,7 @@ TEST_F(PacketSelectionTest, OffersTheArchivesInListingOrderAndUnpacksTheChosenOn
 }
 
 struct ModeCase {
-  std::string mode;
+  shell::ReadingMode mode;
   ScreenId next;
 };
 
@@ -96,10 +96,10 @@ TEST_P(NextScreenByMode, FollowsTheReadingMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NextScreenByMode,
-                         ::testing::Values(ModeCase{"", ScreenId::kMainMenu},
-                                           ModeCase{"A", ScreenId::kSectionBrowser},
-                                           ModeCase{"H", ScreenId::kScanHeadlines},
-                                           ModeCase{"S", ScreenId::kSectionMenu}));
+                         ::testing::Values(ModeCase{shell::ReadingMode::kNone, ScreenId::kMainMenu},
+                                           ModeCase{shell::ReadingMode::kArticles, ScreenId::kSectionBrowser},
+                                           ModeCase{shell::ReadingMode::kHeadlines, ScreenId::kScanHeadlines},
+                                           ModeCase{shell::ReadingMode::kSections, ScreenId::kSectionMenu}));
 
 TEST_F(PacketSelectionTest, ASecondSelectionEmptiesTheWorkDirectoryOfTheFirstPacket) {
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}, {"NEWS.USA", "a"}, {"SPORTS.USA", "a"}});
@@ -115,7 +115,7 @@ TEST_F(PacketSelectionTest, ASecondSelectionEmptiesTheWorkDirectoryOfTheFirstPac
 
 TEST_F(PacketSelectionTest, AnArchiveThatCannotBeUnpackedIsNamedInANotice) {
   dir.Write("USAT1223.ZIP", "this is no archive at all");
-  state.readingMode = "A";
+  state.readingMode = shell::ReadingMode::kArticles;
   ScriptedConsole console({ui::keys::kEnter});
   EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kSectionBrowser);
   EXPECT_EQ(state.packetCount, 1);

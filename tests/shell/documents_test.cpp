@@ -100,7 +100,9 @@ TEST_P(DocumentLineLimits, ShowTheDocumentWholeOrCutWithARowOfAsterisks) {
   dir.Enter();
   dir.Write(c.name, Lines(c.lines));
   ScriptedConsole console({kEnd, kEsc});
-  ASSERT_TRUE(ShowDocument(console, Settings{}, c.name, c.view, "[ T ]"));
+  news::ReadingState reading;
+  ASSERT_TRUE(ShowDocument(console, Settings{}, reading, c.name, c.view, "[ T ]"));
+  EXPECT_EQ(reading.currentFileName, c.name);
   const ui::ScreenBuffer& atEnd = console.ScreensAtKeys()[1];
   const int lastRow = 2 + c.view.visibleRows;
   EXPECT_EQ(RowText(atEnd, lastRow, 5, 4 + c.view.width),

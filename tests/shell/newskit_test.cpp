@@ -105,7 +105,7 @@ TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
 struct ChoiceCase {
   int rights;
   ScreenId next;
-  std::string mode;
+  ReadingMode mode;
 };
 
 class MainMenuChoices : public ::testing::TestWithParam<ChoiceCase> {};
@@ -116,18 +116,18 @@ TEST_P(MainMenuChoices, NameTheNextScreenAndRecordTheReadingMode) {
   keys.push_back(ui::keys::kEnter);
   ScriptedConsole console(keys);
   RunState state;
-  state.readingMode = "A";
+  state.readingMode = ReadingMode::kArticles;
   EXPECT_EQ(MainMenu(console, Settings{}, state), c.next);
   EXPECT_EQ(state.readingMode, c.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MainMenuChoices,
-                         ::testing::Values(ChoiceCase{0, ScreenId::kPacketSelection, "A"},
-                                           ChoiceCase{1, ScreenId::kScanHeadlines, "H"},
-                                           ChoiceCase{2, ScreenId::kSectionMenu, "S"},
-                                           ChoiceCase{3, ScreenId::kSectionBrowser, "A"},
-                                           ChoiceCase{4, ScreenId::kConfigMenu, "A"},
-                                           ChoiceCase{5, ScreenId::kShutDown, "A"}));
+                         ::testing::Values(ChoiceCase{0, ScreenId::kPacketSelection, ReadingMode::kArticles},
+                                           ChoiceCase{1, ScreenId::kScanHeadlines, ReadingMode::kHeadlines},
+                                           ChoiceCase{2, ScreenId::kSectionMenu, ReadingMode::kSections},
+                                           ChoiceCase{3, ScreenId::kSectionBrowser, ReadingMode::kArticles},
+                                           ChoiceCase{4, ScreenId::kConfigMenu, ReadingMode::kArticles},
+                                           ChoiceCase{5, ScreenId::kShutDown, ReadingMode::kArticles}));
 
 TEST(EntryRule, OnlyTheReadingScreensNeedAPacket) {
   EXPECT_TRUE(NeedsPacket(ScreenId::kScanHeadlines));
@@ -141,7 +141,7 @@ TEST(EntryRule, OnlyTheReadingScreensNeedAPacket) {
 
 struct EntryCase {
   ScreenId asked;
-  std::string mode;
+  ReadingMode mode;
 };
 
 class ReadingScreenEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -156,16 +156,17 @@ TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenA
   Settings settings;
   ScriptedConsole console({ui::keys::kEnter});
   // The packet picker takes the Enter; the screen asked for comes next, not the main menu.
-  EXPECT_EQ(RunScreen(console, settings, state), GetParam().asked);
+  news::ReadingState reading;
+  EXPECT_EQ(RunScreen(console, settings, state, reading), GetParam().asked);
   EXPECT_EQ(state.packetCount, 1);
   EXPECT_EQ(RowText(console.ScreensAtKeys().front(), 9, 17, 28), "USAT1222.ZIP");
   EXPECT_TRUE(dir.Exists("USAT$$$/HEADLINE.USA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReadingScreenEntry,
-                         ::testing::Values(EntryCase{ScreenId::kScanHeadlines, "H"},
-                                           EntryCase{ScreenId::kSectionMenu, "S"},
-                                           EntryCase{ScreenId::kSectionBrowser, "A"}));
+                         ::testing::Values(EntryCase{ScreenId::kScanHeadlines, ReadingMode::kHeadlines},
+                                           EntryCase{ScreenId::kSectionMenu, ReadingMode::kSections},
+                                           EntryCase{ScreenId::kSectionBrowser, ReadingMode::kArticles}));
 
 TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
@@ -173,7 +174,8 @@ TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
   state.screenId = ScreenId::kPacketSelection;
   Settings settings;
   ScriptedConsole console({ui::keys::kEnter});
-  EXPECT_EQ(RunScreen(console, settings, state), ScreenId::kMainMenu);
+  news::ReadingState reading;
+  EXPECT_EQ(RunScreen(console, settings, state, reading), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 1);
 }
 

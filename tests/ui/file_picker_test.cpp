@@ -28,7 +28,9 @@ dos::DirRow Row(std::string name, std::string size = " 123456", std::string attr
 
 int Pick(ScriptedConsole& console, int layout, int& visibleRows, const dos::DirTable& table,
          std::string& marks) {
-  return FilePicker(console, kRow, kCol, kWhite, kCyan, kBlue, 1, layout, visibleRows, table, marks);
+  constexpr WindowStyle kStyle{.boxType = 1, .textColor = kWhite, .windowForeground = kCyan,
+                               .windowBackground = kBlue};
+  return FilePicker(console, {kRow, kCol}, kStyle, layout, visibleRows, table, marks);
 }
 
 struct SizeCase {

@@ -16,6 +16,11 @@ using test::ScriptedConsole;
 
 constexpr const char* kMainItems = "Pkts HLines Sects Articles Cfg Exit";
 
+// The default colours, white on blue, in a box type.
+WindowStyle Style(int boxType) {
+  return {.boxType = boxType, .textColor = kWhite, .windowForeground = kWhite, .windowBackground = kBlue};
+}
+
 struct SplitCase {
   std::string items;
   std::vector<std::string> entries;
@@ -49,7 +54,7 @@ class MenuKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(MenuKeys, ReturnsTheEntryHighlightedAtEnter) {
   const auto& c = GetParam();
   ScriptedConsole console(c.keys);
-  EXPECT_EQ(MenuBar(console, 3, 8, 7, kWhite, kWhite, kBlue, kMainItems, ""), c.choice);
+  EXPECT_EQ(MenuBar(console, {3, 8}, Style(7), kMainItems, ""), c.choice);
   EXPECT_EQ(console.AlertCount(), c.alerts);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
@@ -74,7 +79,7 @@ TEST(MenuBar, DrawsTheMainMenuWindowAndHighlight) {
   ScriptedConsole console({keys::kRight, keys::kEnter});
   console.SetColors(kBrightWhite, kCyan);
   console.ClearScreen();
-  ASSERT_EQ(MenuBar(console, 3, 8, 7, kWhite, kWhite, kBlue, kMainItems, "[ NEWSKIT: Main Menu ]"), 2);
+  ASSERT_EQ(MenuBar(console, {3, 8}, Style(7), kMainItems, "[ NEWSKIT: Main Menu ]"), 2);
   const auto& s = console.Screen();
   EXPECT_EQ(test::CharAt(s, 3, 8), 0xD6);
   EXPECT_EQ(test::CharAt(s, 3, 63), 0xB7);
@@ -92,7 +97,7 @@ TEST(MenuBar, DrawsTheMainMenuWindowAndHighlight) {
 
 TEST(MenuBar, HighlightOnTheLastEntry) {
   ScriptedConsole console({keys::kLeft, keys::kEnter});
-  MenuBar(console, 3, 8, 1, kWhite, kWhite, kBlue, kMainItems, "");
+  MenuBar(console, {3, 8}, Style(1), kMainItems, "");
   for (int col = 56; col <= 61; ++col) EXPECT_EQ(AttrAt(console.Screen(), 4, col), kHighlightAttribute);
   EXPECT_EQ(AttrAt(console.Screen(), 4, 10), MakeAttribute(kWhite, kBlue));
 }

@@ -14,7 +14,8 @@ namespace {
 TEST(Notice, ShowsItsTextForTheGivenSecondsAndKeepsTheFrameWhole) {
   for (const std::string& text : {std::string("short"), std::string(60, 'x')}) {
     test::ScriptedConsole console({"\r"});
-    ShowNotice(console, 7, kWhite, kBlue, text, 6);
+    ShowNotice(console, {.boxType = 7, .textColor = kWhite, .windowForeground = kWhite, .windowBackground = kBlue},
+               text, 6);
     const ScreenBuffer& s = console.ScreensAtSleeps().front();
     EXPECT_EQ(test::RowText(s, 9, 18, 27), "[ Notice ]");
     EXPECT_EQ(test::CharAt(s, 10, 15), 0xBA) << text.size();

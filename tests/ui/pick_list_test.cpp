@@ -28,6 +28,8 @@ constexpr int kWinFg = kCyan;
 constexpr int kWinBg = kBlue;
 constexpr int kBoxType = 1;  // double lines: right side 186, divider junctions 203 and 202
 
+constexpr WindowStyle kStyle{.boxType = kBoxType, .textColor = kTextFg, .windowForeground = kWinFg,
+                             .windowBackground = kWinBg};
 const std::uint8_t kTextAttr = MakeAttribute(kTextFg, kWinBg);
 const std::uint8_t kFrameAttr = MakeAttribute(kWinFg, kWinBg);
 
@@ -59,8 +61,7 @@ struct Window {
 
 int Pick(ScriptedConsole& console, const std::vector<std::string>& items, int& visibleRows, int width,
         std::string& marks, std::string_view title = "") {
-  return PickList(console, kRow, kCol, kTextFg, kWinFg, kWinBg, kBoxType, items, visibleRows, width,
-                  title, marks);
+  return PickList(console, {kRow, kCol}, kStyle, items, visibleRows, width, title, marks);
 }
 
 TEST(PickList, ShortListShrinksTheWindowAndTellsTheCaller) {
@@ -292,8 +293,7 @@ TEST(PickList, WindowTooBigForTheScreenIsFittedToIt) {
   int visibleRows = 10;
   std::string marks;
   // From row 20 only rows 21 to 24 are left for entries; from column 30 a width of 45 at most.
-  EXPECT_EQ(PickList(console, 20, 30, kTextFg, kWinFg, kWinBg, kBoxType, Numbered(25), visibleRows,
-                     70, "", marks),
+  EXPECT_EQ(PickList(console, {20, 30}, kStyle, Numbered(25), visibleRows, 70, "", marks),
             25);
   EXPECT_EQ(visibleRows, 4);
   const auto& s = console.Screen();

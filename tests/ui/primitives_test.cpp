@@ -15,6 +15,11 @@ using test::CharAt;
 using test::RowText;
 using test::ScriptedConsole;
 
+// A frame in one colour pair; the text colour plays no part in these primitives.
+WindowStyle Frame(int boxType, int fg, int bg) {
+  return {.boxType = boxType, .textColor = fg, .windowForeground = fg, .windowBackground = bg};
+}
+
 struct PrintAtCase {
   int col;
   std::string text;
@@ -55,7 +60,7 @@ TEST(PrintAt, LongCentredTextIsClampedOntoTheScreen) {
 TEST(DrawBox, TypeZeroFillsBlanksOnlyEvenWithATitle) {
   ScriptedConsole console;
   console.WriteCells(std::string(80, 'x'), 5, 1, 0x07);
-  DrawBox(console, 4, 10, 6, 20, 0, kWhite, kBlue, "[ T ]");
+  DrawBox(console, {4, 10, 6, 20}, Frame(0, kWhite, kBlue), "[ T ]");
   for (int row = 4; row <= 6; ++row) {
     EXPECT_EQ(RowText(console.Screen(), row, 10, 20), std::string(11, ' ')) << row;
     EXPECT_EQ(AttrAt(console.Screen(), row, 10), MakeAttribute(kWhite, kBlue));
@@ -78,7 +83,7 @@ TEST_P(BoxFrames, DrawsFrameShadowAndTitle) {
   ScriptedConsole console;
   console.SetColors(kBrightWhite, kCyan);
   console.ClearScreen();
-  DrawBox(console, 4, 10, 14, 70, c.boxType, kWhite, kBlue, "[ Title ]");
+  DrawBox(console, {4, 10, 14, 70}, Frame(c.boxType, kWhite, kBlue), "[ Title ]");
   const auto& s = console.Screen();
   const std::uint8_t a = MakeAttribute(kWhite, kBlue);
   EXPECT_EQ(CharAt(s, 4, 10), static_cast<std::uint8_t>(c.corners[0]));
@@ -122,15 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawBox, TitleOfABoxAtColumnThreeStartsInColumnSix) {
   ScriptedConsole console;
-  DrawBox(console, 2, 3, 6, 30, 1, kWhite, kBlue, "[X]");
+  DrawBox(console, {2, 3, 6, 30}, Frame(1, kWhite, kBlue), "[X]");
   EXPECT_EQ(RowText(console.Screen(), 2, 6, 8), "[X]");
 }
 
 TEST(DrawBox, OutOfRangeTypeAndShadowAtTheEdgeStayOnTheScreen) {
   ScriptedConsole console;
-  DrawBox(console, 1, 1, 25, 80, 8, kWhite, kBlue, "");  // shadow falls off the screen
+  DrawBox(console, {1, 1, 25, 80}, Frame(8, kWhite, kBlue), "");  // shadow falls off the screen
   EXPECT_EQ(CharAt(console.Screen(), 25, 80), 0xD9);
-  DrawBox(console, 3, 3, 5, 9, 42, kWhite, kRed, "[ignored]");
+  DrawBox(console, {3, 3, 5, 9}, Frame(42, kWhite, kRed), "[ignored]");
   EXPECT_EQ(RowText(console.Screen(), 3, 3, 9), std::string(7, ' '));
   EXPECT_EQ(AttrAt(console.Screen(), 3, 3), MakeAttribute(kWhite, kRed));
 }
@@ -147,14 +152,14 @@ TEST_P(Dividers, DrawsLineAndJunctions) {
   ScriptedConsole console;
   const auto& s = console.Screen();
   if (c.kind <= 4) {
-    DrawDivider(console, 10, 10, 10, 70, c.kind, kCyan, kBlue);
+    DrawDivider(console, {10, 10}, {10, 70}, c.kind, Frame(0, kCyan, kBlue));
     EXPECT_EQ(CharAt(s, 10, 10), c.start);
     for (int col = 11; col <= 69; ++col) EXPECT_EQ(CharAt(s, 10, col), c.line) << col;
     EXPECT_EQ(CharAt(s, 10, 70), c.end);
     EXPECT_EQ(CharAt(s, 10, 71), ' ');
     EXPECT_EQ(AttrAt(s, 10, 40), MakeAttribute(kCyan, kBlue));
   } else {
-    DrawDivider(console, 2, 30, 12, 30, c.kind, kCyan, kBlue);
+    DrawDivider(console, {2, 30}, {12, 30}, c.kind, Frame(0, kCyan, kBlue));
     EXPECT_EQ(CharAt(s, 2, 30), c.start);
     for (int row = 3; row <= 11; ++row) EXPECT_EQ(CharAt(s, row, 30), c.line) << row;
     EXPECT_EQ(CharAt(s, 12, 30), c.end);
@@ -179,7 +184,7 @@ TEST(DrawDivider, VerticalKindMatchesTheBoxType) {
 class ScrollRegionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DrawBox(console, 2, 4, 7, 20, 1, kCyan, kBlue, "");
+    DrawBox(console, {2, 4, 7, 20}, Frame(1, kCyan, kBlue), "");
     for (int row = 3; row <= 6; ++row) {
       console.WriteCells(std::string(15, static_cast<char>('a' + row - 3)), row, 5, 0x4E);
     }
@@ -188,7 +193,7 @@ class ScrollRegionTest : public ::testing::Test {
 };
 
 TEST_F(ScrollRegionTest, UpMovesLinesAndWritesTheBottomRowInTheFrameColours) {
-  ScrollRegion(console, 3, 5, 6, 19, 1, 1, "new");
+  ScrollRegion(console, {3, 5, 6, 19}, 1, 1, "new");
   const auto& s = console.Screen();
   EXPECT_EQ(RowText(s, 3, 5, 19), std::string(15, 'b'));
   EXPECT_EQ(RowText(s, 5, 5, 19), std::string(15, 'd'));
@@ -199,7 +204,7 @@ TEST_F(ScrollRegionTest, UpMovesLinesAndWritesTheBottomRowInTheFrameColours) {
 }
 
 TEST_F(ScrollRegionTest, DownMovesLinesAndWritesTheTopRow) {
-  ScrollRegion(console, 3, 5, 6, 19, 1, -1, "top");
+  ScrollRegion(console, {3, 5, 6, 19}, 1, -1, "top");
   const auto& s = console.Screen();
   EXPECT_EQ(RowText(s, 3, 5, 19), "top" + std::string(12, ' '));
   EXPECT_EQ(RowText(s, 4, 5, 19), std::string(15, 'a'));
@@ -209,7 +214,7 @@ TEST_F(ScrollRegionTest, DownMovesLinesAndWritesTheTopRow) {
 TEST_F(ScrollRegionTest, AnyOtherDirectionChangesNothing) {
   for (int direction : {0, 2, -2}) {
     const ScreenBuffer before = console.Screen();
-    ScrollRegion(console, 3, 5, 6, 19, 1, direction, "zzz");
+    ScrollRegion(console, {3, 5, 6, 19}, 1, direction, "zzz");
     for (int row = 1; row <= kScreenRows; ++row) {
       EXPECT_EQ(RowText(console.Screen(), row), RowText(before, row)) << direction;
     }

@@ -32,6 +32,8 @@ constexpr int kWinFg = kCyan;
 constexpr int kWinBg = kBlue;
 constexpr int kBoxType = 1;
 
+constexpr WindowStyle kStyle{.boxType = kBoxType, .textColor = kTextFg, .windowForeground = kWinFg,
+                             .windowBackground = kWinBg};
 const std::uint8_t kTextAttr = MakeAttribute(kTextFg, kWinBg);
 
 std::string FileLine(int i) {
@@ -58,8 +60,7 @@ class TextViewerTest : public ::testing::Test {
 
   int View(ScriptedConsole& console, std::string_view name, int maxLines, int& visibleRows,
            int width) {
-    return TextViewer(console, name, maxLines, kRow, kCol, kTextFg, kWinFg, kWinBg, kBoxType,
-                      visibleRows, width, "[ Text ]", 0);
+    return TextViewer(console, name, maxLines, {kRow, kCol}, kStyle, visibleRows, width, "[ Text ]", 0);
   }
 
   // Checks the text rows show lines top.. of `lines` and that the mark column holds exactly one

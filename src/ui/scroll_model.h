@@ -1,0 +1,60 @@
+#pragma once
+// The one scroll model of every list and text window: where a window stands in its entries, and
+// what a movement key makes of that. A plain value and one pure function, free of the console;
+// the widgets only draw what a step tells them.
+//
+// Three modes:
+//   kCursor  a highlighted entry moves and the page follows it (the pick list): Up and Down step
+//            the entry, scrolling the page by one row at its edges; Home and End jump to the
+//            first and last entry; PgUp and PgDn move the page by its height, the highlight
+//            keeping its window row.
+//   kTop     the page itself moves, no entry is current (the text viewer): Up and Down move the
+//            page by one row, Home and End to the first and last page, PgUp and PgDn by its height.
+//   kWrap    a highlighted entry moves through a list shown whole (the choice dialog): Up and Down
+//            go round from either end; no other key moves.
+// A key that cannot move is refused (the caller sounds Alert); PgUp and PgDn past either end are
+// refused and yet move as far as they can and redraw the page.
+
+namespace newskit::ui {
+
+enum class ScrollKey { kUp, kDown, kHome, kEnd, kPgUp, kPgDn, kOther };
+
+// The movement key a key code stands for (the scan codes of the cursor keys; kOther for any
+// other code).
+ScrollKey ScrollKeyFor(int code);
+
+enum class ScrollMode { kCursor, kTop, kWrap };
+
+struct ScrollState {
+  ScrollMode mode = ScrollMode::kCursor;
+  int count = 0;        // entries or lines, at least 1
+  int visibleRows = 1;  // rows of the window, 1 to count
+  int top = 1;          // the entry in the first row
+  int current = 1;      // the highlighted entry; equal to top in kTop
+  bool operator==(const ScrollState&) const = default;
+
+  // The window row (1 to visibleRows) of the current entry.
+  int Row() const { return current - top + 1; }
+  // The largest top: the last page shows the last entry on its last row.
+  int MaxTop() const { return count > visibleRows ? count - visibleRows + 1 : 1; }
+};
+
+// The state at the start: the first entry current and on top, the window lowered to `count` rows
+// when it asks for more (and to kWrap's whole list always). Needs count >= 1.
+ScrollState StartScroll(ScrollMode mode, int count, int visibleRows);
+
+struct ScrollStep {
+  ScrollState state;     // after the key
+  bool refused = false;  // sound Alert
+  bool redraw = false;   // draw the whole page anew
+  // The page moved by one row without a redraw: 1 when its rows moved up (a new last row), -1
+  // when they moved down (a new first row); 0 otherwise.
+  int scrolled = 0;
+  // The current entry changed without a redraw (kCursor, kWrap): take the highlight off the old
+  // entry and put it on the new one.
+  bool moved = false;
+};
+
+ScrollStep Scroll(const ScrollState& state, ScrollKey key);
+
+}  // namespace newskit::ui

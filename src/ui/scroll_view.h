@@ -1,0 +1,51 @@
+#pragma once
+// A window drawn over the scroll model, the key loop every scrolling window shares, and the
+// scroll-position mark beside their divider.
+
+#include <functional>
+#include <string_view>
+
+#include "ui/console/console.h"
+#include "ui/primitives.h"
+#include "ui/scroll_model.h"
+
+namespace newskit::ui {
+
+// What a scrolling window draws; the model decides when.
+class ScrollView {
+ public:
+  virtual ~ScrollView() = default;
+  // Every row of the page the state shows, its highlight and its position mark.
+  virtual void DrawPage(const ScrollState& state) = 0;
+  // What a step changed without a redraw: a row scrolled into view, the highlight moved.
+  virtual void DrawStep(const ScrollState& before, const ScrollStep& step) = 0;
+};
+
+// Applies a movement key: sounds Alert where the model refuses it, then has the view draw the new
+// page or the step. Returns the state after the key.
+ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state, ScrollKey key);
+
+// What a window makes of one key.
+enum class KeyAction {
+  kScroll,   // a movement key, by its last code, for the scroll model
+  kHandled,  // done with it; read the next key
+  kRefuse,   // sound Alert; read the next key
+  kDone,     // leave the loop
+};
+
+// Draws the page, then reads keys until `onKey` answers kDone, and returns the state at that key.
+ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
+                          const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey);
+
+// The scroll-position mark. Its kind for `position` (1 to count) in a list whose last reachable
+// position is `last`: only, first, last, else middle.
+PositionMark PositionMarkFor(int position, int count, int last);
+// Its row, 1 to visibleRows: INT(position / ratio + 0.5) in single precision, except row 1 at the
+// first position, for a single entry and for a ratio not above 0.
+int PositionMarkRow(int position, int count, float ratio, int visibleRows);
+// Blanks the mark at `shownRow` (0: none drawn yet), then writes the new one at markRow of the
+// window rows below windowRow; shownRow becomes markRow.
+void MovePositionMark(Console& console, int& shownRow, int windowRow, int col, int fg, int bg,
+                      PositionMark kind, int markRow);
+
+}  // namespace newskit::ui
