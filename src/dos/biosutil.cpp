@@ -265,8 +265,8 @@ int DeleteFiles(std::string_view pattern) {
   int deleted = 0;
   bool failed = false;
   for (const auto& candidate : *candidates) {
-    // Mask 0: ordinary files only, never directories.
-    const auto entry = ExamineCandidate(candidate, 0);
+    // Never a directory.
+    const auto entry = ExamineCandidate(candidate, kMaskFilesOnly);
     if (!entry) continue;
     // DOS refuses to delete a read-only file.
     if ((entry->attributes & kAttrReadOnly) != 0 || ::unlink(entry->hostPath.c_str()) != 0) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/attributes.h"
+
 namespace newskit::dos {
 
 inline constexpr std::size_t kFindBufferSize = 43;
@@ -19,16 +21,6 @@ inline constexpr std::size_t kFindDateAt = 24;  // 2 bytes, little-endian
 inline constexpr std::size_t kFindSizeAt = 26;  // 4 bytes, little-endian
 inline constexpr std::size_t kFindNameAt = 30;  // 13 bytes, NUL-terminated
 inline constexpr std::size_t kFindNameWidth = 13;
-
-// Attribute bits of a directory entry and of a search mask.
-inline constexpr std::uint8_t kAttrReadOnly = 0x01;
-inline constexpr std::uint8_t kAttrHidden = 0x02;
-inline constexpr std::uint8_t kAttrSystem = 0x04;
-inline constexpr std::uint8_t kAttrVolume = 0x08;
-inline constexpr std::uint8_t kAttrDirectory = 0x10;
-inline constexpr std::uint8_t kAttrArchive = 0x20;
-inline constexpr int kMaskFilesAndDirectories = 0x10;
-inline constexpr int kMaskEverything = 0x3F;
 
 // Search status.
 inline constexpr int kFound = 0;

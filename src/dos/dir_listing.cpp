@@ -1,5 +1,8 @@
 #include "dos/dir_listing.h"
 
+#include <array>
+
+#include "dos/attributes.h"
 #include "dos/biosutil.h"
 
 namespace newskit::dos {
@@ -24,14 +27,28 @@ std::string TwoPlaces(unsigned value, char fill) {
   return text;
 }
 
-// Whether a letter of the filter admits an entry with these attributes.
+struct AttributeLetter {
+  std::uint8_t bit;
+  char letter;
+};
+
+// The letters of the attribute bits, in the order the listing shows them.
+constexpr std::array<AttributeLetter, 6> kAttributeLetters = {{{kAttrReadOnly, 'R'},
+                                                               {kAttrHidden, 'H'},
+                                                               {kAttrSystem, 'S'},
+                                                               {kAttrVolume, 'V'},
+                                                               {kAttrDirectory, 'D'},
+                                                               {kAttrArchive, 'A'}}};
+
+// Whether a letter of the filter admits an entry with these attributes; "N" admits an entry that
+// carries no bit at all.
 bool Admits(std::string_view filter, int attributes) {
-  static constexpr std::string_view kLetters = "RHSVDA";
-  if (attributes == 0 && filter.find('N') != std::string_view::npos) return true;
-  for (std::size_t bit = 0; bit < kLetters.size(); ++bit) {
-    if ((attributes & (1 << bit)) != 0 && filter.find(kLetters[bit]) != std::string_view::npos) {
-      return true;
-    }
+  const auto named = [filter](char letter) {
+    return filter.find(letter) != std::string_view::npos;
+  };
+  if (attributes == 0 && named('N')) return true;
+  for (const auto& [bit, letter] : kAttributeLetters) {
+    if ((attributes & bit) != 0 && named(letter)) return true;
   }
   return false;
 }
@@ -83,10 +100,9 @@ DirEntry DecodeDirEntry(std::string_view findBuffer) {
 }
 
 std::string AttributeLetters(int attributes) {
-  static constexpr std::string_view kLetters = "RHSVDA";
   std::string letters;
-  for (std::size_t bit = 0; bit < kLetters.size(); ++bit) {
-    letters += (attributes & (1 << bit)) != 0 ? kLetters[bit] : '_';
+  for (const auto& [bit, letter] : kAttributeLetters) {
+    letters += (attributes & bit) != 0 ? letter : '_';
   }
   return letters;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "dos/attributes.h"
 #include "dos/path_parts.h"
 #include "dos/posix.h"
 
@@ -154,17 +155,17 @@ std::optional<FoundEntry> ExamineCandidate(const SearchCandidate& candidate, int
   if (::stat(candidate.hostPath.c_str(), &st) != 0) return std::nullopt;
   FoundEntry found;
   if (S_ISDIR(st.st_mode)) {
-    if ((mask & 0x10) == 0) return std::nullopt;
-    found.attributes = 0x10;
+    if ((mask & kAttrDirectory) == 0) return std::nullopt;
+    found.attributes = kAttrDirectory;
   } else if (S_ISREG(st.st_mode)) {
     // Linux keeps no archive bit; DOS sets it on every write, so every file carries it.
-    found.attributes = 0x20;
+    found.attributes = kAttrArchive;
     constexpr auto kMaxSize = static_cast<off_t>(std::numeric_limits<std::int32_t>::max());
     found.size = static_cast<std::uint32_t>(std::min(st.st_size, kMaxSize));
   } else {
     return std::nullopt;
   }
-  if (::access(candidate.hostPath.c_str(), W_OK) != 0) found.attributes |= 0x01;
+  if (::access(candidate.hostPath.c_str(), W_OK) != 0) found.attributes |= kAttrReadOnly;
   found.stamp = DosTimestampOf(st.st_mtime);
   found.dosName = candidate.dosName;
   found.hostPath = candidate.hostPath;
