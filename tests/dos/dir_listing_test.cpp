@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "dos/biosutil.h"
 #include "support/temp_dir.h"
@@ -136,25 +137,61 @@ TEST_F(Listing, SizesAndStampsBecomeTexts) {
   EXPECT_EQ(table_[4][kDirName], "");
 }
 
-TEST_F(Listing, FiltersByAttributeLetters) {
-  dir_.Write("USAT0307.ZIP", "");
-  fs::create_directory(dir_.Path() / "USAT$$$");
+struct FilterCase {
+  std::string label;
+  std::string filter;
+  std::vector<std::string> names;  // the rows listed, blank padding removed
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << "filter \"" << c.filter << '"'; }
+
+// A file and a subdirectory; the search returns "." and ".." for the subdirectory mask as well.
+class ListingFilter : public ::testing::TestWithParam<FilterCase> {
+ protected:
+  void SetUp() override {
+    dir_.Enter();
+    dir_.Write("USAT0307.ZIP", "");
+    fs::create_directory(dir_.Path() / "USAT$$$");
+  }
+  TempDir dir_;
+  DirTable table_{};
+};
+
+TEST_P(ListingFilter, ListsTheEntriesCarryingALetterOfTheFilter) {
   std::string spec = "*.*";
-  ASSERT_EQ(ListDirectory(spec, table_, "D"), 3);
-  EXPECT_EQ(table_[1][kDirName], ".           ");
-  EXPECT_EQ(table_[2][kDirName], "..          ");
-  EXPECT_EQ(table_[3][kDirName], "USAT$$$     ");
-  EXPECT_EQ(table_[3][kDirAttributes].find('D'), 4u);
-  EXPECT_EQ(table_[3][kDirSize], " 0");
+  const int count = ListDirectory(spec, table_, GetParam().filter);
+  std::vector<std::string> names;
+  for (int row = 1; row <= count; ++row) {
+    const std::string& name = table_[static_cast<std::size_t>(row)][kDirName];
+    names.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
+  }
+  EXPECT_EQ(names, GetParam().names);
+  EXPECT_EQ(table_[static_cast<std::size_t>(count) + 1][kDirName], "");
+}
 
-  ASSERT_EQ(ListDirectory(spec, table_, "A"), 1);
-  EXPECT_EQ(table_[1][kDirName], "USAT0307.ZIP");
-  EXPECT_EQ(table_[2][kDirName], "");
+INSTANTIATE_TEST_SUITE_P(
+    Letters, ListingFilter,
+    ::testing::Values(
+        FilterCase{"Archive", "A", {"USAT0307.ZIP"}},
+        FilterCase{"Directory", "D", {".", "..", "USAT$$$"}},
+        FilterCase{"Both", "AD", {".", "..", "USAT$$$", "USAT0307.ZIP"}},
+        // Every file carries A and every directory D, so "N" (no bit at all) admits none.
+        FilterCase{"None", "N", {}}, FilterCase{"NoneOrArchive", "NA", {"USAT0307.ZIP"}},
+        FilterCase{"NoneOrDirectory", "DN", {".", "..", "USAT$$$"}},
+        FilterCase{"Empty", "", {}},
+        // H, S and V are never set; R only on a file the user may not write.
+        FilterCase{"NeverSet", "RHSV", {}},
+        // Letters in lower case and other characters are no letters.
+        FilterCase{"LowerCase", "ad", {}}, FilterCase{"Other", "*?X", {}}),
+    [](const auto& info) { return info.param.label; });
 
-  // Every entry here carries a bit, so "N" admits none; letters in lower case are no letters.
-  EXPECT_EQ(ListDirectory(spec, table_, "N"), 0);
-  EXPECT_EQ(ListDirectory(spec, table_, "ad"), 0);
-  EXPECT_EQ(ListDirectory(spec, table_, "AD"), 4);
+TEST_F(Listing, ADirectoryRowShowsItsLetterAndNoSize) {
+  fs::create_directory(dir_.Path() / "USAT$$$");
+  std::string spec = "USAT$$$";
+  ASSERT_EQ(ListDirectory(spec, table_, "D"), 1);
+  EXPECT_EQ(table_[1][kDirName], "USAT$$$     ");
+  EXPECT_EQ(table_[1][kDirAttributes].find('D'), 4u);
+  EXPECT_EQ(table_[1][kDirSize], " 0");
 }
 
 TEST_F(Listing, AnEmptySpecListsTheCurrentDirectory) {
