@@ -65,6 +65,9 @@ void FillState(std::string& buffer, std::uint32_t id, std::size_t slot, std::siz
 // is overwritten once as many newer searches have begun as there are slots, so nothing grows.
 class SearchRegistry {
  public:
+  // The one piece of mutable global state of the DOS services, and it has to be: a find buffer's
+  // 21 private bytes can only name a search, so the search's entries must live somewhere that
+  // outlasts the call that found them.
   static SearchRegistry& Instance() {
     static SearchRegistry registry;
     return registry;
