@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 
 #include "dos/host_path.h"
@@ -36,11 +38,49 @@ constexpr std::string_view kTruncated = "the archive is truncated";
 constexpr std::string_view kDamaged = "the archive is damaged";
 constexpr std::string_view kEncrypted = "the archive is encrypted";
 constexpr std::string_view kUnsupported = "an entry's method is not supported";
-constexpr std::string_view kTooManyEntries = "the archive has over 256 entries";
-constexpr std::string_view kEntryTooLarge = "an entry is larger than 16 MiB";
-constexpr std::string_view kArchiveTooLarge = "the archive unpacks past 64 MiB";
 constexpr std::string_view kNoWorkDirectory = "the work directory cannot be opened";
 constexpr std::string_view kDiskFull = "the disk is full";
+constexpr std::string_view kCannotWrite = "cannot write ";  // + the entry's DOS name
+
+static_assert(std::ranges::all_of(
+                  std::array{kNotZip, kCannotOpenArchive, kEmpty, kNoFile, kBadCrc, kTruncated,
+                             kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull},
+                  [](std::string_view reason) { return reason.size() <= kMaxReasonLength; }),
+              "a reason fits the notice line");
+static_assert(kCannotWrite.size() + 12 <= kMaxReasonLength, "with an 8.3 name of 12 characters");
+
+constexpr std::size_t DecimalDigits(std::int64_t number) {
+  std::size_t digits = 1;
+  for (; number >= 10; number /= 10) ++digits;
+  return digits;
+}
+
+// The reason for a limit exceeded: the words around the limit's number, so that the text follows
+// the limit.
+struct LimitReason {
+  std::string_view before;
+  std::int64_t number;
+  std::string_view after;
+
+  constexpr std::size_t Length() const {
+    return before.size() + DecimalDigits(number) + after.size();
+  }
+  std::string Text() const {
+    return std::string(before) + std::to_string(number) + std::string(after);
+  }
+};
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+static_assert(kMaxEntryBytes % kMiB == 0 && kMaxArchiveBytes % kMiB == 0, "limits of whole MiB");
+
+constexpr LimitReason kTooManyEntries{"the archive has over ", kMaxArchiveEntries, " entries"};
+constexpr LimitReason kEntryTooLarge{"an entry is larger than ", kMaxEntryBytes / kMiB, " MiB"};
+constexpr LimitReason kArchiveTooLarge{"the archive unpacks past ", kMaxArchiveBytes / kMiB,
+                                       " MiB"};
+static_assert(kTooManyEntries.Length() <= kMaxReasonLength &&
+                  kEntryTooLarge.Length() <= kMaxReasonLength &&
+                  kArchiveTooLarge.Length() <= kMaxReasonLength,
+              "a reason fits the notice line");
 
 // A temporary file in the destination that is removed unless it was renamed into place.
 class TempFile {
@@ -120,7 +160,7 @@ std::string OpenFailure(archive* reader) {
 
 std::string WriteFailure(int error, const std::string& dosName) {
   if (error == ENOSPC || error == EDQUOT) return std::string(kDiskFull);
-  return "cannot write " + dosName;
+  return std::string(kCannotWrite) + dosName;
 }
 
 bool IsUtf8(std::string_view text) {
@@ -210,8 +250,8 @@ class Unpacker {
       if (got < 0) return ArchiveFailure(reader_);
       entryBytes += got;
       archiveBytes_ += got;
-      if (entryBytes > kMaxEntryBytes) return std::string(kEntryTooLarge);
-      if (archiveBytes_ > kMaxArchiveBytes) return std::string(kArchiveTooLarge);
+      if (entryBytes > kMaxEntryBytes) return kEntryTooLarge.Text();
+      if (archiveBytes_ > kMaxArchiveBytes) return kArchiveTooLarge.Text();
       if (!WriteAll(out.Get(), buffer_.data(), static_cast<std::size_t>(got))) {
         return WriteFailure(errno, dosName);
       }
@@ -289,7 +329,7 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) return Failure(std::move(result), ArchiveFailure(reader.get()));
-    if (++entries > kMaxArchiveEntries) return Failure(std::move(result), kTooManyEntries);
+    if (++entries > kMaxArchiveEntries) return Failure(std::move(result), kTooManyEntries.Text());
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const std::optional<std::string> dosName = DosBaseName(archive_entry_pathname(entry));
     if (!dosName) continue;

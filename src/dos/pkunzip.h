@@ -14,10 +14,12 @@ inline constexpr int kMaxArchiveEntries = 256;
 inline constexpr std::int64_t kMaxEntryBytes = std::int64_t{16} << 20;
 inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
 
+// The longest reason a failure gives, so that a notice line holds it after the archive's name.
+inline constexpr std::size_t kMaxReasonLength = 35;
+
 struct UnpackResult {
   bool ok = false;
-  // Why unpacking stopped, at most 35 characters so that a notice line holds it after the
-  // archive's name; "" on success.
+  // Why unpacking stopped, at most kMaxReasonLength characters; "" on success.
   std::string reason;
   // The host names of the files written, in archive order (a name written twice appears twice).
   // Files completed before a failure stay in the directory and are listed here.
