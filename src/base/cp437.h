@@ -75,24 +75,28 @@ inline void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-// Decodes one UTF-8 character from the front of `text`, removing it; nothing (and one byte
-// removed) for a malformed sequence.
+// Decodes one UTF-8 character from the front of `text` (not empty), removing it; nothing, and one
+// byte removed, for a malformed sequence: a stray or missing continuation byte, a longer form than
+// the character needs, a UTF-16 surrogate or a code point past U+10FFFF. Only the shortest form
+// passes, so that no other spelling of "/" or "." slips past a check of the decoded text.
 inline std::optional<char32_t> TakeUtf8(std::string_view& text) {
   const auto lead = static_cast<unsigned char>(text.front());
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || static_cast<std::size_t>(length) > text.size()) {
+  const int length =
+      lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  const auto malformed = [&text] {
     text.remove_prefix(1);
-    return std::nullopt;
-  }
+    return std::optional<char32_t>();
+  };
+  if (length == 0 || static_cast<std::size_t>(length) > text.size()) return malformed();
   char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) {
-      text.remove_prefix(1);
-      return std::nullopt;
-    }
+    if ((next & 0xC0) != 0x80) return malformed();
     ch = (ch << 6) | (next & 0x3F);
   }
+  // The least character each length is needed for.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) return malformed();
   text.remove_prefix(static_cast<std::size_t>(length));
   return ch;
 }
