@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  newskit::Result<newskit::dos::StartDirectory> start = newskit::shell::ClaimStartDirectory();
+  if (!start.Ok()) {
+    std::fprintf(stderr, "newskit: %s\n", start.Reason().c_str());
+    return 1;
+  }
   std::string error;
   std::unique_ptr<newskit::ui::TerminalConsole> console = newskit::ui::TerminalConsole::Open(error);
   if (!console) {
@@ -53,7 +58,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    newskit::shell::RunNewskit(*console, Today());
+    newskit::shell::RunNewskit(*console, Today(), std::move(start).Value());
   } catch (const newskit::ProgramEnd& end) {
     console.reset();
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());

@@ -45,7 +45,7 @@ ScreenId ScreenForReadingMode(shell::ReadingMode mode) {
 }  // namespace
 
 ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state) {
-  LeaveWorkDirectory();
+  LeaveWorkDirectory(state.start);
   ui::ClearToGround(console);
   auto table = std::make_unique<dos::DirTable>();
   std::string spec = "USAT*.ZIP";

@@ -1,7 +1,5 @@
 #include "packets/work_directory.h"
 
-#include <string>
-
 #include "dos/biosutil.h"
 
 namespace newskit::packets {
@@ -10,62 +8,47 @@ namespace {
 constexpr const char* kSections = "*.USA";
 constexpr const char* kTitleFiles = "*.OLR";
 
-// Deletes the packet files of the current directory; title files only when sections were there.
-void DeletePacketFiles() {
-  if (dos::FileExists(kSections) == 1) {
-    dos::DeleteFiles(kSections);
+enum class TitleFiles {
+  kWithSectionsOnly,  // "*.OLR" only when "*.USA" files were there
+  kAlways,
+};
+
+// Deletes the packet files of the current directory.
+void DeletePacketFiles(TitleFiles titles) {
+  const bool sections = dos::FileExists(kSections) == 1;
+  if (sections) dos::DeleteFiles(kSections);
+  if ((sections || titles == TitleFiles::kAlways) && dos::FileExists(kTitleFiles) == 1) {
     dos::DeleteFiles(kTitleFiles);
   }
 }
 
-}  // namespace
-
-bool IsWorkDirectory(std::string_view dosPath) {
-  return dosPath.size() >= kWorkDirectoryName.size() &&
-         dosPath.substr(dosPath.size() - kWorkDirectoryName.size()) == kWorkDirectoryName;
+// Empties the work directory below the start directory, when there is a real one, and comes
+// back to the start directory.
+void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles) {
+  if (!dos::EnterRealSubdirectory(kWorkDirectoryName)) return;
+  DeletePacketFiles(titles);
+  start.Return();
 }
 
-void LeaveWorkDirectory() {
-  if (IsWorkDirectory(dos::QueryCurrentDirectory())) {
-    DeletePacketFiles();
-    dos::ChangeDir("..");
-    return;
-  }
-  const std::string name(kWorkDirectoryName);
-  if (dos::DirectoryExists(name) == 1 && dos::ChangeDir(name) == 1) {
-    DeletePacketFiles();
-    dos::ChangeDir("..");
-  }
+}  // namespace
+
+void LeaveWorkDirectory(const dos::StartDirectory& start) {
+  start.Return();
+  EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly);
 }
 
 bool EnterWorkDirectory() {
-  const std::string name(kWorkDirectoryName);
-  if (dos::DirectoryExists(name) != 1 && dos::MakeDir(name) != 1) return false;
-  if (dos::ChangeDir(name) != 1) return false;
-  if (dos::FileExists(kSections) == 1) dos::DeleteFiles(kSections);
-  if (dos::FileExists(kTitleFiles) == 1) dos::DeleteFiles(kTitleFiles);
+  constexpr std::string_view name = kWorkDirectoryName;
+  if (dos::FileExists(name) != 1 && dos::MakeDir(name) != 1) return false;
+  if (!dos::EnterRealSubdirectory(name)) return false;
+  DeletePacketFiles(TitleFiles::kAlways);
   return true;
 }
 
-void RemoveStaleWorkDirectory(std::string_view startDirectory) {
-  const std::string name(kWorkDirectoryName);
-  if (IsWorkDirectory(startDirectory)) {
-    if (dos::FileExists("*.*") == 1) {
-      if (dos::FileExists(kSections) == 1) dos::DeleteFiles(kSections);
-      if (dos::FileExists(kTitleFiles) == 1) dos::DeleteFiles(kTitleFiles);
-    }
-    dos::ChangeDir("..");
-    dos::RemoveDir(name);
-    return;
-  }
-  // At start-up the start directory is the current one; the work directory is found by its own
-  // name, which works even where the start directory's DOS form cannot name it.
-  if (dos::DirectoryExists(name) != 1) return;
-  if (dos::RemoveDir(name) == 1) return;
-  if (dos::ChangeDir(name) != 1) return;
-  dos::DeleteFiles(kSections);
-  dos::DeleteFiles(kTitleFiles);
-  dos::ChangeDir("..");
+void RemoveStaleWorkDirectory(const dos::StartDirectory& start) {
+  constexpr std::string_view name = kWorkDirectoryName;
+  if (!dos::IsRealSubdirectory(name) || dos::RemoveDir(name) == 1) return;
+  EmptyWorkDirectory(start, TitleFiles::kAlways);
   dos::RemoveDir(name);
 }
 

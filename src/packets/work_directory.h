@@ -1,26 +1,28 @@
 #pragma once
 // The life of the work directory "USAT$$$" below the start directory, where a packet is unpacked
-// and read. Its packet files are those matching "*.USA" and "*.OLR".
+// and read. Its packet files are those matching "*.USA" and "*.OLR". The work directory is only
+// ever a real directory directly below the start directory: a link or anything else of that name
+// is never entered, emptied or removed, and the way back is always the start directory itself.
 
 #include <string_view>
+
+#include "dos/start_directory.h"
 
 namespace newskit::packets {
 
 inline constexpr std::string_view kWorkDirectoryName = "USAT$$$";
 
-// True when the DOS path names the work directory (its last seven characters).
-bool IsWorkDirectory(std::string_view dosPath);
+// Afterwards the start directory is current and the work directory holds no packet files.
+// "*.OLR" files go only together with "*.USA" files.
+void LeaveWorkDirectory(const dos::StartDirectory& start);
 
-// Afterwards the parent of the work directory is current and the work directory holds no packet
-// files. "*.OLR" files go only together with "*.USA" files.
-void LeaveWorkDirectory();
-
-// Afterwards the work directory exists, is current and holds no packet files. Returns false when
-// it could not be made or entered (the current directory is then unchanged).
+// Run from the start directory. Afterwards the work directory exists, is current and holds no
+// packet files. Returns false when it could not be made or entered (a file or a link of its name
+// is in the way); the current directory is then unchanged.
 bool EnterWorkDirectory();
 
-// Removes a work directory left by an earlier run as far as it can: one that still holds other
-// files than packet files stays, with those files.
-void RemoveStaleWorkDirectory(std::string_view startDirectory);
+// Run from the start directory at start-up. Removes a work directory left by an earlier run as
+// far as it can: one that still holds other files than packet files stays, with those files.
+void RemoveStaleWorkDirectory(const dos::StartDirectory& start);
 
 }  // namespace newskit::packets

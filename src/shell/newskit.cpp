@@ -27,7 +27,7 @@ void StartUp(ui::Console& console, const Date& today, RunState& state, Settings&
   state.releaseBanner = ReleaseBannerFor(today);
   state.startDirectory = dos::QueryCurrentDirectory();
   settings = LoadSettings(state.startDirectory, state.releaseBanner);
-  packets::RemoveStaleWorkDirectory(state.startDirectory);
+  packets::RemoveStaleWorkDirectory(state.start);
   ui::ClearToGround(console);
   ShowCredits(console, state.releaseBanner);
   ui::Pause(console, kCreditsSeconds);
@@ -35,8 +35,9 @@ void StartUp(ui::Console& console, const Date& today, RunState& state, Settings&
   ShowStartDocuments(console, settings, reading);
 }
 
-void ShutDown(ui::Console& console, const Settings& settings, news::ReadingState& reading) {
-  packets::LeaveWorkDirectory();
+void ShutDown(ui::Console& console, const Settings& settings, const RunState& state,
+              news::ReadingState& reading) {
+  packets::LeaveWorkDirectory(state.start);
   ui::ClearToGround(console);
   ShowFinalComments(console, settings, reading);
   console.SetColors(ui::kBrightWhite, ui::kBlack);
@@ -93,8 +94,11 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
   }
 }
 
-void RunNewskit(ui::Console& console, const Date& today) {
+Result<dos::StartDirectory> ClaimStartDirectory() { return dos::StartDirectory::Claim(); }
+
+void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory start) {
   RunState state;
+  state.start = std::move(start);
   Settings settings;
   news::ReadingState reading;
   try {
@@ -103,10 +107,10 @@ void RunNewskit(ui::Console& console, const Date& today) {
     while (state.screenId != ScreenId::kShutDown) {
       state.screenId = RunScreen(console, settings, state, reading);
     }
-    ShutDown(console, settings, reading);
+    ShutDown(console, settings, state, reading);
   } catch (const ProgramEnd& end) {
     // A signal ends the run as Exit would: no packet files are left in the work directory.
-    if (end.bySignal) packets::LeaveWorkDirectory();
+    if (end.bySignal) packets::LeaveWorkDirectory(state.start);
     throw;
   }
 }

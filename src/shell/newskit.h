@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "dos/start_directory.h"
 #include "news/reading_state.h"
 #include "shell/screen_id.h"
 #include "shell/settings.h"
@@ -37,9 +39,15 @@ bool NeedsPacket(ScreenId screen);
 ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
                    news::ReadingState& reading);
 
-// Runs the whole program on the console, started on `today`. Returns after a normal shut-down;
+// Claims the current directory as the start directory of a run: fails, with the reason, while
+// another reader runs in it. Called before the screen opens, so that a second start touches
+// nothing.
+Result<dos::StartDirectory> ClaimStartDirectory();
+
+// Runs the whole program on the console in the claimed start directory (the current one), started
+// on `today`. Returns after a normal shut-down;
 // the file-error notice and signals end it through newskit::ProgramEnd, a signal after the work
 // directory has been emptied of packet files as at Exit.
-void RunNewskit(ui::Console& console, const Date& today);
+void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory start);
 
 }  // namespace newskit::shell

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/start_directory.h"
+
 namespace newskit::shell {
 
 enum class ScreenId {
@@ -23,6 +25,7 @@ enum class ReadingMode { kNone, kHeadlines, kSections, kArticles };
 
 struct RunState {
   std::string startDirectory;  // DOS form, "C:\NEWS"
+  dos::StartDirectory start;   // the same directory, held open and locked for the run
   std::string releaseBanner;   // "NEWSKIT - Release 1.15  mm-dd-yyyy"
   ReadingMode readingMode = ReadingMode::kNone;
   std::int16_t packetCount = 0;

@@ -6,6 +6,7 @@
 
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "ui/console/keys.h"
@@ -24,7 +25,10 @@ using test::TempDir;
 
 class PacketSelectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir.Enter(); }
+  void SetUp() override {
+    dir.Enter();
+    state.start = test::ClaimHere();
+  }
   void MakePacket(const std::string& name, const std::vector<test::ZipMember>& members) {
     test::WriteZip(dir.Path() / name, members);
   }
@@ -90,6 +94,7 @@ TEST_P(NextScreenByMode, FollowsTheReadingMode) {
   dir.Enter();
   test::WriteZip(dir.Path() / "USAT0101.ZIP", {{"HEADLINE.USA", "h\r\n"}});
   RunState state;
+  state.start = test::ClaimHere();
   state.readingMode = GetParam().mode;
   ScriptedConsole console({ui::keys::kEnter});
   EXPECT_EQ(SelectPacket(console, shell::Settings{}, state), GetParam().next);

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "dos/biosutil.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 
 namespace newskit::packets {
@@ -16,15 +17,21 @@ using test::TempDir;
 
 class WorkDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir.Enter(); }
+  void SetUp() override {
+    dir.Enter();
+    start = test::ClaimHere();
+  }
   TempDir dir;
+  dos::StartDirectory start;
 };
 
-TEST_F(WorkDirectoryTest, RecognisesTheWorkDirectoryByItsLastSevenCharacters) {
-  EXPECT_TRUE(IsWorkDirectory("C:\\NEWS\\USAT$$$"));
-  EXPECT_TRUE(IsWorkDirectory("USAT$$$"));
-  EXPECT_FALSE(IsWorkDirectory("C:\\NEWS"));
-  EXPECT_FALSE(IsWorkDirectory("SAT$$$"));
+std::vector<std::string> Names(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST_F(WorkDirectoryTest, EnterMakesEntersAndEmptiesIt) {
@@ -42,21 +49,22 @@ TEST_F(WorkDirectoryTest, EnterMakesEntersAndEmptiesIt) {
 
 TEST_F(WorkDirectoryTest, WorksBelowADirectoryWhoseNameCp437CannotSpell) {
   // The DOS form of such a directory has "?" in it and names nothing; the work directory is
-  // still found by its own name.
-  const fs::path start = dir.Path() / "\u65B0\u805E";
-  fs::create_directory(start);
-  fs::current_path(start);
+  // still found by its own name, and the way back is the directory itself.
+  const fs::path startHere = dir.Path() / "\u65B0\u805E";
+  fs::create_directory(startHere);
+  fs::current_path(startHere);
+  const dos::StartDirectory held = test::ClaimHere();
   for (int pass = 0; pass < 2; ++pass) {
     ASSERT_TRUE(EnterWorkDirectory()) << pass;
-    EXPECT_EQ(fs::current_path(), start / "USAT$$$");
-    std::ofstream(start / "USAT$$$" / "NEWS.USA") << "x";
-    LeaveWorkDirectory();
-    EXPECT_EQ(fs::current_path(), start) << pass;
-    EXPECT_FALSE(fs::exists(start / "USAT$$$" / "NEWS.USA")) << pass;
+    EXPECT_EQ(fs::current_path(), startHere / "USAT$$$");
+    std::ofstream(startHere / "USAT$$$" / "NEWS.USA") << "x";
+    LeaveWorkDirectory(held);
+    EXPECT_EQ(fs::current_path(), startHere) << pass;
+    EXPECT_FALSE(fs::exists(startHere / "USAT$$$" / "NEWS.USA")) << pass;
   }
-  std::ofstream(start / "USAT$$$" / "NEWS.USA") << "x";
-  RemoveStaleWorkDirectory(dos::QueryCurrentDirectory());
-  EXPECT_FALSE(fs::exists(start / "USAT$$$"));
+  std::ofstream(startHere / "USAT$$$" / "NEWS.USA") << "x";
+  RemoveStaleWorkDirectory(held);
+  EXPECT_FALSE(fs::exists(startHere / "USAT$$$"));
 }
 
 TEST_F(WorkDirectoryTest, EnterFailsWhenTheNameIsTakenByAFile) {
@@ -72,21 +80,17 @@ struct LeaveCase {
 
 class LeaveWorkDirectoryCases : public ::testing::TestWithParam<LeaveCase> {};
 
-TEST_P(LeaveWorkDirectoryCases, DeletesPacketFilesFromInsideOrFromItsParent) {
+TEST_P(LeaveWorkDirectoryCases, DeletesPacketFilesFromInsideOrFromTheStartDirectory) {
   for (bool fromInside : {true, false}) {
     TempDir dir;
     dir.Enter();
+    const dos::StartDirectory start = test::ClaimHere();
     fs::create_directory(dir.Path() / "USAT$$$");
     for (const auto& name : GetParam().files) dir.Write("USAT$$$/" + name, "x");
     if (fromInside) fs::current_path(dir.Path() / "USAT$$$");
-    LeaveWorkDirectory();
+    LeaveWorkDirectory(start);
     EXPECT_EQ(fs::current_path(), dir.Path()) << fromInside;
-    std::vector<std::string> remaining;
-    for (const auto& entry : fs::directory_iterator(dir.Path() / "USAT$$$")) {
-      remaining.push_back(entry.path().filename().string());
-    }
-    std::sort(remaining.begin(), remaining.end());
-    EXPECT_EQ(remaining, GetParam().remaining) << fromInside;
+    EXPECT_EQ(Names(dir.Path() / "USAT$$$"), GetParam().remaining) << fromInside;
   }
 }
 
@@ -98,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{{}, {}}));
 
 TEST_F(WorkDirectoryTest, LeaveWithoutAWorkDirectoryChangesNothing) {
-  LeaveWorkDirectory();
+  LeaveWorkDirectory(start);
   EXPECT_EQ(fs::current_path(), dir.Path());
   EXPECT_FALSE(dir.Exists("USAT$$$"));
 }
@@ -106,7 +110,7 @@ TEST_F(WorkDirectoryTest, LeaveWithoutAWorkDirectoryChangesNothing) {
 TEST_F(WorkDirectoryTest, AStaleWorkDirectoryOfPacketFilesIsRemoved) {
   dir.Write("USAT$$$/NEWS.USA", "x");
   dir.Write("USAT$$$/STITLES.OLR", "x");
-  RemoveStaleWorkDirectory(dir.DosPath());
+  RemoveStaleWorkDirectory(start);
   EXPECT_FALSE(dir.Exists("USAT$$$"));
   EXPECT_EQ(fs::current_path(), dir.Path());
 }
@@ -115,20 +119,84 @@ TEST_F(WorkDirectoryTest, AStaleWorkDirectoryWithAnotherFileKeepsOnlyThatFile) {
   dir.Write("USAT$$$/NEWS.USA", "x");
   dir.Write("USAT$$$/STITLES.OLR", "x");
   dir.Write("USAT$$$/MINE.TXT", "keep");
-  RemoveStaleWorkDirectory(dir.DosPath());
-  EXPECT_TRUE(dir.Exists("USAT$$$/MINE.TXT"));
-  EXPECT_FALSE(dir.Exists("USAT$$$/NEWS.USA"));
-  EXPECT_FALSE(dir.Exists("USAT$$$/STITLES.OLR"));
+  RemoveStaleWorkDirectory(start);
+  EXPECT_EQ(Names(dir.Path() / "USAT$$$"), std::vector<std::string>{"MINE.TXT"});
   EXPECT_EQ(fs::current_path(), dir.Path());
 }
 
-TEST_F(WorkDirectoryTest, StartedInsideAWorkDirectoryItIsEmptiedAndRemoved) {
-  dir.Write("USAT$$$/NEWS.USA", "x");
+TEST_F(WorkDirectoryTest, AStartDirectoryNamedLikeTheWorkDirectoryIsAnOrdinaryOne) {
+  // Only the directory below the start directory is the work directory: a start directory of
+  // that name keeps its files, and the run stays in it.
+  dir.Write("USAT$$$/NEWS.USA", "mine");
+  dir.Write("USAT$$$/USAT$$$/NEWS.USA", "stale");
   fs::current_path(dir.Path() / "USAT$$$");
-  RemoveStaleWorkDirectory(dir.DosPath() + "\\USAT$$$");
-  EXPECT_EQ(fs::current_path(), dir.Path());
-  EXPECT_FALSE(dir.Exists("USAT$$$"));
+  const dos::StartDirectory inner = test::ClaimHere();
+  RemoveStaleWorkDirectory(inner);
+  EXPECT_EQ(fs::current_path(), dir.Path() / "USAT$$$");
+  EXPECT_EQ(dir.Read("USAT$$$/NEWS.USA"), "mine");
+  EXPECT_FALSE(dir.Exists("USAT$$$/USAT$$$"));
 }
+
+// Something else of the work directory's name: a link to a directory elsewhere, a link to
+// nothing, a file. It is never entered, emptied or removed, and the run stays where it started.
+enum class InTheWay { kLinkToADirectory, kDanglingLink, kFile };
+
+class SomethingElseOfItsName : public WorkDirectoryTest,
+                               public ::testing::WithParamInterface<InTheWay> {
+ protected:
+  void SetUp() override {
+    WorkDirectoryTest::SetUp();
+    elsewhere.Write("NEWS.USA", "theirs");
+    elsewhere.Write("STITLES.OLR", "theirs");
+    switch (GetParam()) {
+      case InTheWay::kLinkToADirectory:
+        fs::create_directory_symlink(elsewhere.Path(), dir.Path() / "USAT$$$");
+        break;
+      case InTheWay::kDanglingLink:
+        fs::create_directory_symlink(dir.Path() / "gone", dir.Path() / "USAT$$$");
+        break;
+      case InTheWay::kFile:
+        dir.Write("USAT$$$", "a file");
+        break;
+    }
+  }
+
+  void ExpectUntouched() const {
+    EXPECT_EQ(fs::current_path(), dir.Path());
+    EXPECT_EQ(elsewhere.Read("NEWS.USA"), "theirs");
+    EXPECT_EQ(elsewhere.Read("STITLES.OLR"), "theirs");
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir.Path() / "USAT$$$")));
+  }
+
+  TempDir elsewhere;
+};
+
+TEST_P(SomethingElseOfItsName, IsNeitherRemovedNorEmptiedNorEntered) {
+  RemoveStaleWorkDirectory(start);
+  ExpectUntouched();
+  LeaveWorkDirectory(start);
+  ExpectUntouched();
+  EXPECT_FALSE(EnterWorkDirectory());
+  ExpectUntouched();
+}
+
+TEST_P(SomethingElseOfItsName, LeavingFromElsewhereComesBackToTheStartDirectory) {
+  fs::current_path(elsewhere.Path());
+  LeaveWorkDirectory(start);
+  ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SomethingElseOfItsName,
+                         ::testing::Values(InTheWay::kLinkToADirectory, InTheWay::kDanglingLink,
+                                           InTheWay::kFile),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case InTheWay::kLinkToADirectory: return "LinkToADirectory";
+                             case InTheWay::kDanglingLink: return "DanglingLink";
+                             case InTheWay::kFile: return "File";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace newskit::packets

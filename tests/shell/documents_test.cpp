@@ -8,6 +8,7 @@
 #include "shell/newskit.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 #include "ui/console/keys.h"
 #include "base/program_end.h"
@@ -45,7 +46,7 @@ class DocumentsTest : public ::testing::Test {
 
 TEST_F(DocumentsTest, WithoutDocumentsTheCreditsLeadStraightToTheMenuAndExitShowsNoWindow) {
   ScriptedConsole console({kLeft, kEnter});
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   ASSERT_EQ(console.ScreensAtKeys().size(), 2u);
   EXPECT_EQ(RowText(console.ScreensAtKeys()[0], 3, 10, 31), "[ NEWSKIT: Main Menu ]");
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -56,7 +57,7 @@ TEST_F(DocumentsTest, IntroductionThenBulletinsUntilTheFirstMissingOne) {
   dir.Write("NBULL1.DOC", Lines(5, "bulletin one "));
   dir.Write("NBULL3.DOC", Lines(5, "bulletin three "));
   ScriptedConsole console({kEsc, kEsc, kLeft, kEnter});
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   const auto& screens = console.ScreensAtKeys();
   ASSERT_EQ(screens.size(), 4u);
   const std::string intro = "[ NEWSKIT: Introduction ]";
@@ -77,7 +78,7 @@ TEST_F(DocumentsTest, TenBulletinsAtMost) {
   keys.push_back(kLeft);
   keys.push_back(kEnter);
   ScriptedConsole console(keys);
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   const auto& screens = console.ScreensAtKeys();
   ASSERT_EQ(screens.size(), 12u);
   const std::string tenth = "[ NEWSKIT: NBULL10.DOC ]";
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DocumentsTest, FinalCommentsComeAtExit) {
   dir.Write("FINALCOM.DOC", Lines(4, "goodbye "));
   ScriptedConsole console({kLeft, kEnter, kEsc});
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   const ui::ScreenBuffer& comments = console.ScreensAtKeys().back();
   const std::string title = "[ NEWSKIT: Final Comments ]";
   EXPECT_EQ(TitleOn(comments, title.size()), title);
@@ -134,7 +135,7 @@ TEST_F(DocumentsTest, AnUnreadableBulletinEndsTheProgramWithTheFileErrorNotice) 
   std::filesystem::create_directory(dir.Path() / "NBULL2.DOC");  // found, but yields no line
   ScriptedConsole console({kEsc});
   try {
-    RunNewskit(console, kToday);
+    RunNewskit(console, kToday, test::ClaimHere());
     FAIL() << "the program went on";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.exitStatus, 1);

@@ -5,6 +5,7 @@
 #include "shell/settings_file.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "ui/console/keys.h"
@@ -37,7 +38,7 @@ class SpineTest : public ::testing::Test {
 
 TEST_F(SpineTest, CreditsStayThreeSecondsThenTheMainMenuComes) {
   ScriptedConsole console(kExit);
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
 
   ASSERT_FALSE(console.ScreensAtSleeps().empty());
   const ui::ScreenBuffer& credits = console.ScreensAtSleeps().front();
@@ -72,7 +73,7 @@ TEST_F(SpineTest, CreditsStayThreeSecondsThenTheMainMenuComes) {
 
 TEST_F(SpineTest, ExitEndsOnAClearedBlackScreenAndLeavesTheSettingsFile) {
   ScriptedConsole console(kExit);
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   EXPECT_EQ(console.KeysLeft(), 0u);
   for (int row : {1, 12, 25}) {
     EXPECT_EQ(RowText(console.Screen(), row), std::string(80, ' '));
@@ -84,7 +85,7 @@ TEST_F(SpineTest, ExitEndsOnAClearedBlackScreenAndLeavesTheSettingsFile) {
 TEST_F(SpineTest, KeysTypedDuringTheCreditsWaitForTheNextScreen) {
   // Esc during the credits reaches the main menu, which refuses it with the alert.
   ScriptedConsole console({ui::keys::kEsc, ui::keys::kLeft, ui::keys::kEnter});
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   EXPECT_NEAR(console.SecondsSlept(), 3.0, 0.1);
   EXPECT_EQ(console.AlertCount(), 1);
 }
@@ -94,7 +95,7 @@ TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
                         .homeDirectory = "C:\\H", .sourceDirectory = "C:\\S"};
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "x"));
   ScriptedConsole console(kExit);
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   const ui::ScreenBuffer& menu = console.ScreensAtKeys().front();
   EXPECT_EQ(CharAt(menu, 3, 8), 0xC9);  // double frame, no shadow
   EXPECT_EQ(AttrAt(menu, 3, 8), MakeAttribute(14, 4));
@@ -151,6 +152,7 @@ TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenA
   dir.Enter();
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
   RunState state;
+  state.start = test::ClaimHere();
   state.readingMode = GetParam().mode;
   state.screenId = GetParam().asked;
   Settings settings;
@@ -171,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReadingScreenEntry,
 TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
   RunState state;
+  state.start = test::ClaimHere();
   state.screenId = ScreenId::kPacketSelection;
   Settings settings;
   ScriptedConsole console({ui::keys::kEnter});
@@ -184,7 +187,7 @@ TEST_F(SpineTest, ReadingChoicesComeBackToTheMainMenuWhileNoPacketExists) {
   using ui::keys::kRight;
   ScriptedConsole console({kRight, kEnter, kRight, kRight, kEnter, kRight, kRight, kRight, kEnter,
                            ui::keys::kLeft, kEnter});
-  RunNewskit(console, kToday);
+  RunNewskit(console, kToday, test::ClaimHere());
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(console.ScreensAtKeys().size(), 11u);
 }

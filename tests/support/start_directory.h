@@ -1,0 +1,11 @@
+#pragma once
+// The start directory of a run, for tests that run the shell or the packet screens.
+
+#include "dos/start_directory.h"
+
+namespace newskit::test {
+
+// Claims the current directory as a run's start directory; the test fails when it cannot.
+dos::StartDirectory ClaimHere();
+
+}  // namespace newskit::test
