@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "dos/host_path.h"
 
@@ -12,63 +14,38 @@ namespace newskit::dos {
 
 namespace {
 
-// Makes sure the descriptor is a regular file and drops the non-blocking flag used to open it.
-int AcceptRegular(int fd, int& error) {
+Failure Because(int error) { return Failure{ErrorText(error)}; }
+
+// Opens the host file without blocking (a named pipe would hang the open otherwise), makes sure it
+// is a regular file and drops the non-blocking flag again.
+Result<FileDescriptor> OpenRegular(const std::optional<std::string>& hostPath, int flags) {
+  // The directory is missing or the name cannot be a DOS file name.
+  if (!hostPath) return Because(ENOENT);
+  FileDescriptor fd(::open(hostPath->c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!fd.Valid()) return Because(errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) return fd;
-    error = errno;
+  if (::fstat(fd.Get(), &st) != 0) return Because(errno);
+  if (S_ISDIR(st.st_mode)) return Because(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Because(EINVAL);
+  const int flagsNow = ::fcntl(fd.Get(), F_GETFL);
+  if (flagsNow == -1 || ::fcntl(fd.Get(), F_SETFL, flagsNow & ~O_NONBLOCK) == -1) {
+    return Because(errno);
   }
-  ::close(fd);
-  return -1;
+  return fd;
 }
 
 }  // namespace
 
-int OpenFileForReading(std::string_view dosName, int& error) {
-  const auto host = ResolveExisting(dosName);
-  if (!host) {
-    error = ENOENT;
-    return -1;
-  }
-  // Non-blocking so that a named pipe cannot hang the open; it is refused just after.
-  const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  return AcceptRegular(fd, error);
+Result<FileDescriptor> OpenFileForReading(std::string_view dosName) {
+  return OpenRegular(ResolveExisting(dosName), O_RDONLY);
 }
 
-int OpenFileForWriting(std::string_view dosName, bool truncate, bool append, int& error) {
-  const auto host = ResolveForCreate(dosName);
-  if (!host) {
-    // The directory is missing or the name cannot be a DOS file name.
-    error = ENOENT;
-    return -1;
-  }
-  int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  if (append) flags |= O_APPEND;
-  const int fd = ::open(host->c_str(), flags, 0666);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  if (AcceptRegular(fd, error) < 0) return -1;
+Result<FileDescriptor> OpenFileForWriting(std::string_view dosName, bool truncate, bool append) {
+  Result<FileDescriptor> file =
+      OpenRegular(ResolveForCreate(dosName), O_WRONLY | O_CREAT | (append ? O_APPEND : 0));
   // Emptied only once it is known to be a regular file.
-  if (truncate && ::ftruncate(fd, 0) != 0) {
-    error = errno;
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (file.Ok() && truncate && ::ftruncate(file->Get(), 0) != 0) return Because(errno);
+  return file;
 }
 
 }  // namespace newskit::dos

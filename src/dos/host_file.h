@@ -5,13 +5,16 @@
 
 #include <string_view>
 
+#include "base/result.h"
+#include "dos/posix.h"
+
 namespace newskit::dos {
 
-// A descriptor of the existing file, read-only; -1 with `error` set to an errno value.
-int OpenFileForReading(std::string_view dosName, int& error);
+// The existing file, read-only; on failure the reason in words ("No such file or directory").
+Result<FileDescriptor> OpenFileForReading(std::string_view dosName);
 
-// A descriptor for writing, the file created (as the name is spelled) when missing. `truncate`
-// empties it, `append` makes every write go to its end. -1 with `error` set.
-int OpenFileForWriting(std::string_view dosName, bool truncate, bool append, int& error);
+// The file for writing, created (as the name is spelled) when missing. `truncate` empties it,
+// `append` makes every write go to its end. On failure the reason in words.
+Result<FileDescriptor> OpenFileForWriting(std::string_view dosName, bool truncate, bool append);
 
 }  // namespace newskit::dos

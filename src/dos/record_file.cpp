@@ -27,24 +27,22 @@ std::optional<off_t> RecordOffset(std::size_t recordSize, long n) {
 
 std::optional<long> RecordCount(std::string_view dosName, std::size_t recordSize) {
   if (recordSize == 0) return std::nullopt;
-  int error = 0;
-  FileDescriptor file(OpenFileForReading(dosName, error));
-  if (file.Get() < 0) return std::nullopt;
+  const Result<FileDescriptor> file = OpenFileForReading(dosName);
+  if (!file.Ok()) return std::nullopt;
   struct stat st {};
-  if (::fstat(file.Get(), &st) != 0) return std::nullopt;
+  if (::fstat(file->Get(), &st) != 0) return std::nullopt;
   return static_cast<long>(static_cast<unsigned long long>(st.st_size) / recordSize);
 }
 
 std::optional<std::string> ReadRecord(std::string_view dosName, std::size_t recordSize, long n) {
   const auto offset = RecordOffset(recordSize, n);
   if (!offset) return std::nullopt;
-  int error = 0;
-  FileDescriptor file(OpenFileForReading(dosName, error));
-  if (file.Get() < 0) return std::nullopt;
+  const Result<FileDescriptor> file = OpenFileForReading(dosName);
+  if (!file.Ok()) return std::nullopt;
   std::string record(recordSize, '\0');
   std::size_t done = 0;
   while (done < recordSize) {
-    const ssize_t got = ::pread(file.Get(), record.data() + done, recordSize - done,
+    const ssize_t got = ::pread(file->Get(), record.data() + done, recordSize - done,
                                 *offset + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;  // an error, or the record is not whole
@@ -53,25 +51,24 @@ std::optional<std::string> ReadRecord(std::string_view dosName, std::size_t reco
   return record;
 }
 
-std::string WriteRecord(std::string_view dosName, std::size_t recordSize, long n,
-                        std::string_view record) {
-  if (record.size() != recordSize) return "The record has the wrong length";
+Result<> WriteRecord(std::string_view dosName, std::size_t recordSize, long n,
+                     std::string_view record) {
+  if (record.size() != recordSize) return Failure{"The record has the wrong length"};
   const auto offset = RecordOffset(recordSize, n);
-  if (!offset) return "No such record";
-  int error = 0;
-  FileDescriptor file(OpenFileForWriting(dosName, false, false, error));
-  if (file.Get() < 0) return ErrorText(error);
+  if (!offset) return Failure{"No such record"};
+  Result<FileDescriptor> file = OpenFileForWriting(dosName, false, false);
+  if (!file.Ok()) return Failure{file.Reason()};
   std::size_t done = 0;
   while (done < recordSize) {
-    const ssize_t put = ::pwrite(file.Get(), record.data() + done, recordSize - done,
+    const ssize_t put = ::pwrite(file->Get(), record.data() + done, recordSize - done,
                                  *offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return ErrorText(put < 0 ? errno : EIO);
+    if (put <= 0) return Failure{ErrorText(put < 0 ? errno : EIO)};
     done += static_cast<std::size_t>(put);
   }
   // Some file systems report a lost write only when the file is closed.
-  if (!file.Close()) return ErrorText(errno);
-  return "";
+  if (!file->Close()) return Failure{ErrorText(errno)};
+  return Success();
 }
 
 }  // namespace newskit::dos

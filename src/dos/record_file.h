@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace newskit::dos {
 
 // The number of whole records; nothing when the file does not exist or cannot be read.
@@ -15,8 +17,8 @@ std::optional<long> RecordCount(std::string_view dosName, std::size_t recordSize
 std::optional<std::string> ReadRecord(std::string_view dosName, std::size_t recordSize, long n);
 
 // Writes record n (1-based), creating the file when it is missing. `record` must be recordSize
-// bytes. Returns "" on success, otherwise the reason.
-std::string WriteRecord(std::string_view dosName, std::size_t recordSize, long n,
-                        std::string_view record);
+// bytes. On failure the reason in words fit for a notice.
+Result<> WriteRecord(std::string_view dosName, std::size_t recordSize, long n,
+                     std::string_view record);
 
 }  // namespace newskit::dos

@@ -22,18 +22,17 @@ void NoteError(int error) { lastError = ErrorText(error); }
 std::string LastFileError() { return lastError; }
 
 std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
-  int error = 0;
-  const int fd = OpenFileForReading(dosName, error);
-  if (fd < 0) {
-    NoteError(error);
+  Result<FileDescriptor> fd = OpenFileForReading(dosName);
+  if (!fd.Ok()) {
+    lastError = fd.Reason();
     return std::nullopt;
   }
-  std::FILE* file = ::fdopen(fd, "rb");
+  std::FILE* file = ::fdopen(fd->Get(), "rb");
   if (file == nullptr) {
     NoteError(errno);
-    ::close(fd);
     return std::nullopt;
   }
+  fd->Release();
   return TextFileReader(file);
 }
 
@@ -87,19 +86,18 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 std::optional<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
-  int error = 0;
   const bool create = mode == WriteMode::kCreate;
-  const int fd = OpenFileForWriting(dosName, create, !create, error);
-  if (fd < 0) {
-    NoteError(error);
+  Result<FileDescriptor> fd = OpenFileForWriting(dosName, create, !create);
+  if (!fd.Ok()) {
+    lastError = fd.Reason();
     return std::nullopt;
   }
-  std::FILE* file = ::fdopen(fd, create ? "wb" : "ab");
+  std::FILE* file = ::fdopen(fd->Get(), create ? "wb" : "ab");
   if (file == nullptr) {
     NoteError(errno);
-    ::close(fd);
     return std::nullopt;
   }
+  fd->Release();
   return TextFileWriter(file);
 }
 

@@ -11,9 +11,10 @@ namespace newskit::shell {
 ScreenId ConfigMenu(ui::Console&, Settings&, const RunState&) { return ScreenId::kMainMenu; }
 
 bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state) {
-  const std::string reason = SaveSettings(settings, state.startDirectory, state.releaseBanner);
-  if (reason.empty()) return true;
-  ui::ShowNotice(console, settings.Style(), "Settings not saved: " + reason, settings.noticeSeconds);
+  const Result<> saved = SaveSettings(settings, state.startDirectory, state.releaseBanner);
+  if (saved.Ok()) return true;
+  ui::ShowNotice(console, settings.Style(), "Settings not saved: " + saved.Reason(),
+                 settings.noticeSeconds);
   return false;
 }
 

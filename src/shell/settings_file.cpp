@@ -94,8 +94,9 @@ Settings LoadSettings(std::string_view startDirectory, std::string_view releaseB
     const auto records = dos::RecordCount(kSettingsFileName, kSettingsRecordSize);
     if (records && *records == 0) {
       settings = DefaultSettings(kDefaultDirectory);
-      dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
-                       EncodeSettingsRecord(settings, releaseBanner));
+      // An empty file that cannot be filled: the defaults serve for this run all the same.
+      (void)dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
+                             EncodeSettingsRecord(settings, releaseBanner));
     } else if (const auto record =
                    records ? dos::ReadRecord(kSettingsFileName, kSettingsRecordSize, 1) : std::nullopt) {
       settings = WithDamagedFieldsReset(DecodeSettingsRecord(*record));
@@ -107,16 +108,16 @@ Settings LoadSettings(std::string_view startDirectory, std::string_view releaseB
     settings = DefaultSettings(startDirectory);
     // Created in the current directory, which is the start directory at start-up. Where it cannot
     // be written, the settings live in memory for this run.
-    dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
-                     EncodeSettingsRecord(settings, releaseBanner));
+    (void)dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
+                           EncodeSettingsRecord(settings, releaseBanner));
   }
   if (IsBlank(settings.homeDirectory)) settings.homeDirectory = startDirectory;
   if (IsBlank(settings.sourceDirectory)) settings.sourceDirectory = startDirectory;
   return settings;
 }
 
-std::string SaveSettings(const Settings& settings, std::string_view startDirectory,
-                         std::string_view releaseBanner) {
+Result<> SaveSettings(const Settings& settings, std::string_view startDirectory,
+                      std::string_view releaseBanner) {
   Settings stored = settings;
   if (IsBlank(stored.homeDirectory)) stored.homeDirectory = startDirectory;
   if (IsBlank(stored.sourceDirectory)) stored.sourceDirectory = startDirectory;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "shell/settings.h"
 
 namespace newskit::shell {
@@ -27,8 +28,8 @@ Settings WithDamagedFieldsReset(Settings settings);
 Settings LoadSettings(std::string_view startDirectory, std::string_view releaseBanner);
 
 // Writes the settings as record 1 of the settings file in the start directory, whichever directory
-// is current. Returns "" on success, otherwise the reason.
-std::string SaveSettings(const Settings& settings, std::string_view startDirectory,
-                         std::string_view releaseBanner);
+// is current. On failure the reason, for a notice.
+Result<> SaveSettings(const Settings& settings, std::string_view startDirectory,
+                      std::string_view releaseBanner);
 
 }  // namespace newskit::shell

@@ -28,7 +28,7 @@ TEST_F(RecordFiles, WritingARecordKeepsEveryOtherByte) {
   dir_.Write("nkit.cfg", original);
   EXPECT_EQ(RecordCount("NKIT.CFG", kRecord), 1);
   const std::string record(kRecord, '#');
-  EXPECT_EQ(WriteRecord("NKIT.CFG", kRecord, 1, record), "");
+  EXPECT_TRUE(WriteRecord("NKIT.CFG", kRecord, 1, record).Ok());
   const std::string after = dir_.Read("nkit.cfg");
   ASSERT_EQ(after.size(), 300u);
   EXPECT_EQ(after.substr(0, kRecord), record);
@@ -40,7 +40,7 @@ TEST_F(RecordFiles, WritingARecordKeepsEveryOtherByte) {
 TEST_F(RecordFiles, WritingCreatesAMissingFile) {
   EXPECT_FALSE(RecordCount("NKIT.CFG", kRecord));
   const std::string second = Pattern(kRecord);
-  EXPECT_EQ(WriteRecord(dir_.DosPath() + "\\NKIT.CFG", kRecord, 2, second), "");
+  EXPECT_TRUE(WriteRecord(dir_.DosPath() + "\\NKIT.CFG", kRecord, 2, second).Ok());
   EXPECT_EQ(RecordCount("NKIT.CFG", kRecord), 2);
   EXPECT_EQ(ReadRecord("NKIT.CFG", kRecord, 2), second);
   EXPECT_EQ(dir_.Read("NKIT.CFG").substr(0, kRecord), std::string(kRecord, '\0'));
@@ -52,8 +52,10 @@ TEST_F(RecordFiles, PartialAndBadRecords) {
   EXPECT_FALSE(ReadRecord("SHORT.CFG", kRecord, 1));
   EXPECT_FALSE(ReadRecord("SHORT.CFG", kRecord, 0));
   EXPECT_FALSE(ReadRecord("MISSING.CFG", kRecord, 1));
-  EXPECT_NE(WriteRecord("SHORT.CFG", kRecord, 1, "too short"), "");
-  EXPECT_NE(WriteRecord("NODIR\\X.CFG", kRecord, 1, std::string(kRecord, ' ')), "");
+  EXPECT_EQ(WriteRecord("SHORT.CFG", kRecord, 1, "too short").Reason(),
+            "The record has the wrong length");
+  EXPECT_EQ(WriteRecord("NODIR\\X.CFG", kRecord, 1, std::string(kRecord, ' ')).Reason(),
+            "No such file or directory");
   EXPECT_EQ(dir_.Read("SHORT.CFG"), Pattern(100));
 }
 

@@ -69,7 +69,7 @@ TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
   EXPECT_EQ(Stored().substr(140, 10), "old banner");  // loading wrote nothing
 
   loaded.textColor = 5;
-  ASSERT_EQ(SaveSettings(loaded, dir.DosPath(), kBanner), "");
+  ASSERT_TRUE(SaveSettings(loaded, dir.DosPath(), kBanner).Ok());
   const std::string stored = Stored();
   ASSERT_EQ(stored.size(), 300u);
   EXPECT_EQ(stored[0], '\x05');
@@ -82,7 +82,7 @@ TEST_F(SettingsFileTest, SaveGoesToTheStartDirectoryWhateverIsCurrent) {
   std::filesystem::current_path(dir.Path() / "USAT$$$");
   Settings settings;
   settings.homeDirectory = "C:\\HOME";
-  ASSERT_EQ(SaveSettings(settings, dir.DosPath(), kBanner), "");
+  ASSERT_TRUE(SaveSettings(settings, dir.DosPath(), kBanner).Ok());
   EXPECT_TRUE(dir.Exists(kSettingsFileName));
   EXPECT_FALSE(dir.Exists("USAT$$$/NKIT.CFG"));
   EXPECT_EQ(Stored().substr(12, 64), Padded("C:\\HOME"));
@@ -182,7 +182,7 @@ TEST(SettingsFileFailures, AnUnwritableStartDirectoryKeepsTheSettingsInMemory) {
   std::filesystem::current_path(dir.Path());
   EXPECT_EQ(settings.homeDirectory, start);
   EXPECT_EQ(settings.boxType, 7);
-  EXPECT_NE(SaveSettings(settings, start, kBanner), "");
+  EXPECT_EQ(SaveSettings(settings, start, kBanner).Reason(), "No such file or directory");
   EXPECT_FALSE(dir.Exists(kSettingsFileName));
 }
 
