@@ -1,7 +1,5 @@
 #include "dos/text_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "dos/host_file.h"
@@ -13,26 +11,20 @@ namespace {
 
 constexpr int kCtrlZ = 0x1A;
 
-thread_local std::string lastError;
-
-void NoteError(int error) { lastError = ErrorText(error); }
+// A stdio stream over the descriptor, which it then owns; null (errno set) when none can be made.
+std::FILE* StreamOver(FileDescriptor& fd, const char* mode) {
+  std::FILE* file = ::fdopen(fd.Get(), mode);
+  if (file != nullptr) fd.Release();
+  return file;
+}
 
 }  // namespace
 
-std::string LastFileError() { return lastError; }
-
 std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
   Result<FileDescriptor> fd = OpenFileForReading(dosName);
-  if (!fd.Ok()) {
-    lastError = fd.Reason();
-    return std::nullopt;
-  }
-  std::FILE* file = ::fdopen(fd->Get(), "rb");
-  if (file == nullptr) {
-    NoteError(errno);
-    return std::nullopt;
-  }
-  fd->Release();
+  if (!fd.Ok()) return std::nullopt;
+  std::FILE* file = StreamOver(fd.Value(), "rb");
+  if (file == nullptr) return std::nullopt;
   return TextFileReader(file);
 }
 
@@ -40,10 +32,7 @@ int TextFileReader::Peek() {
   if (failed_) return EOF;
   const int c = getc_unlocked(file_.get());
   if (c == EOF) {
-    if (std::ferror(file_.get())) {
-      failed_ = true;
-      NoteError(errno);
-    }
+    if (std::ferror(file_.get())) failed_ = true;
     return EOF;
   }
   std::ungetc(c, file_.get());
@@ -64,7 +53,6 @@ bool TextFileReader::ReadLine(std::string& line) {
     if (c == EOF) {
       if (std::ferror(file)) {
         failed_ = true;
-        NoteError(errno);
         line.clear();
         return false;
       }
@@ -85,40 +73,33 @@ bool TextFileReader::ReadLine(std::string& line) {
   }
 }
 
-std::optional<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
+Result<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
   const bool create = mode == WriteMode::kCreate;
   Result<FileDescriptor> fd = OpenFileForWriting(dosName, create, !create);
-  if (!fd.Ok()) {
-    lastError = fd.Reason();
-    return std::nullopt;
-  }
-  std::FILE* file = ::fdopen(fd->Get(), create ? "wb" : "ab");
-  if (file == nullptr) {
-    NoteError(errno);
-    return std::nullopt;
-  }
-  fd->Release();
+  if (!fd.Ok()) return Failure{fd.Reason()};
+  std::FILE* file = StreamOver(fd.Value(), create ? "wb" : "ab");
+  if (file == nullptr) return Failure{ErrorText(errno)};
   return TextFileWriter(file);
 }
 
-bool TextFileWriter::WriteLine(std::string_view line) {
-  if (!error_.empty()) return false;
-  if (!file_) {
-    error_ = "The file is closed";
-    lastError = error_;
-    return false;
-  }
-  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
-      std::fwrite("\r\n", 1, 2, file_.get()) != 2) {
-    error_ = ErrorText(errno);
-    lastError = error_;
-    return false;
-  }
-  return true;
+Result<> TextFileWriter::Outcome() const {
+  if (error_.empty()) return Success();
+  return Failure{error_};
 }
 
-bool TextFileWriter::Close() {
-  if (!file_) return error_.empty();
+Result<> TextFileWriter::WriteLine(std::string_view line) {
+  if (!error_.empty()) return Outcome();
+  if (!file_) {
+    error_ = "The file is closed";
+  } else if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
+             std::fwrite("\r\n", 1, 2, file_.get()) != 2) {
+    error_ = ErrorText(errno);
+  }
+  return Outcome();
+}
+
+Result<> TextFileWriter::Close() {
+  if (!file_) return Outcome();
   std::FILE* file = file_.release();
   const bool flushed = std::fflush(file) == 0;
   const int flushError = errno;
@@ -126,9 +107,8 @@ bool TextFileWriter::Close() {
   const int closeError = errno;
   if (error_.empty() && (!flushed || !closed)) {
     error_ = ErrorText(!flushed ? flushError : closeError);
-    lastError = error_;
   }
-  return error_.empty();
+  return Outcome();
 }
 
 }  // namespace newskit::dos

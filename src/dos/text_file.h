@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace newskit::dos {
 
 inline constexpr std::size_t kMaxLineLength = 32767;
@@ -15,6 +17,7 @@ inline constexpr std::size_t kMaxLineLength = 32767;
 class TextFileReader {
  public:
   // Nothing when the file does not exist or cannot be opened for reading (a directory included).
+  // No reason: a file that cannot be read is told with one fixed notice whatever the cause.
   static std::optional<TextFileReader> Open(std::string_view dosName);
 
   // Reads the next line without its line end; false when the file has no more data.
@@ -33,26 +36,24 @@ class TextFileReader {
 
 enum class WriteMode { kCreate, kAppend };
 
+// Every failure carries its reason in words fit for a notice ("Permission denied"). Once a write
+// has failed, the later ones and Close fail with that first reason, so a caller may write every
+// line and look only at what Close says.
 class TextFileWriter {
  public:
   // kCreate empties an existing file; kAppend adds to it. Both create a missing file.
-  static std::optional<TextFileWriter> Open(std::string_view dosName, WriteMode mode);
+  static Result<TextFileWriter> Open(std::string_view dosName, WriteMode mode);
 
-  // Writes the line and CR LF; false once any write failed.
-  bool WriteLine(std::string_view line);
-  // Flushes and closes; false when anything written was lost.
-  bool Close();
-  // The reason of the first failure ("" when none), for a notice.
-  const std::string& Error() const { return error_; }
+  // Writes the line and CR LF.
+  Result<> WriteLine(std::string_view line);
+  // Flushes and closes; fails when anything written was lost.
+  Result<> Close();
 
  private:
   explicit TextFileWriter(std::FILE* file) : file_(file, &std::fclose) {}
+  Result<> Outcome() const;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-  std::string error_;
+  std::string error_;  // the first failure's reason; "" while there is none
 };
-
-// The reason why a file could not be opened or written, from the last failed call of this module,
-// in words fit for a notice ("Permission denied").
-std::string LastFileError();
 
 }  // namespace newskit::dos

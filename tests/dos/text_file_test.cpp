@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "dos/host_file.h"
 #include "support/temp_dir.h"
 
 namespace newskit::dos {
@@ -103,13 +104,18 @@ TEST_F(TextFiles, OnlyRegularFilesOpen) {
   fs::create_directory(dir_.Path() / "SUB");
   ASSERT_EQ(mkfifo((dir_.Path() / "PIPE.TXT").c_str(), 0600), 0);
   EXPECT_FALSE(TextFileReader::Open("SUB"));
-  EXPECT_NE(LastFileError(), "");
   EXPECT_FALSE(TextFileReader::Open("PIPE.TXT"));  // would block forever if opened plainly
   EXPECT_FALSE(TextFileReader::Open("MISSING.TXT"));
-  EXPECT_EQ(LastFileError(), "No such file or directory");
-  EXPECT_FALSE(TextFileWriter::Open("SUB", WriteMode::kCreate));
-  EXPECT_FALSE(TextFileWriter::Open("PIPE.TXT", WriteMode::kAppend));
-  EXPECT_FALSE(TextFileWriter::Open("NODIR\\NEW.TXT", WriteMode::kCreate));
+  // The reader tells no reason; the open beneath it does, for the writers of notices.
+  EXPECT_EQ(OpenFileForReading("SUB").Reason(), "Is a directory");
+  EXPECT_EQ(OpenFileForReading("PIPE.TXT").Reason(), "Invalid argument");
+  EXPECT_EQ(OpenFileForReading("MISSING.TXT").Reason(), "No such file or directory");
+  EXPECT_EQ(TextFileWriter::Open("SUB", WriteMode::kCreate).Reason(), "Is a directory");
+  // A pipe nobody reads is refused by the non-blocking open itself.
+  EXPECT_EQ(TextFileWriter::Open("PIPE.TXT", WriteMode::kAppend).Reason(),
+            "No such device or address");
+  EXPECT_EQ(TextFileWriter::Open("NODIR\\NEW.TXT", WriteMode::kCreate).Reason(),
+            "No such file or directory");
 }
 
 TEST_F(TextFiles, AReadErrorIsReported) {
@@ -119,32 +125,33 @@ TEST_F(TextFiles, AReadErrorIsReported) {
   std::string line;
   EXPECT_FALSE(reader->ReadLine(line));
   EXPECT_TRUE(reader->Failed());
-  EXPECT_NE(LastFileError(), "");
 }
 
 TEST_F(TextFiles, WritingUsesCrLfAndTheNameAsSpelled) {
   auto writer = TextFileWriter::Open("NkitSave.Txt", WriteMode::kCreate);
-  ASSERT_TRUE(writer);
-  EXPECT_TRUE(writer->WriteLine("first"));
-  EXPECT_TRUE(writer->WriteLine(""));
-  EXPECT_TRUE(writer->Close());
-  EXPECT_EQ(writer->Error(), "");
+  ASSERT_TRUE(writer.Ok());
+  EXPECT_TRUE(writer->WriteLine("first").Ok());
+  EXPECT_TRUE(writer->WriteLine("").Ok());
+  const Result<> closed = writer->Close();
+  EXPECT_TRUE(closed.Ok());
+  EXPECT_EQ(closed.Reason(), "");
   EXPECT_EQ(dir_.Read("NkitSave.Txt"), "first\r\n\r\n");
 
   // An existing file of another case is the one appended to; no second file appears.
   auto append = TextFileWriter::Open("NKITSAVE.TXT", WriteMode::kAppend);
-  ASSERT_TRUE(append);
-  EXPECT_TRUE(append->WriteLine("more"));
-  EXPECT_TRUE(append->Close());
+  ASSERT_TRUE(append.Ok());
+  EXPECT_TRUE(append->WriteLine("more").Ok());
+  EXPECT_TRUE(append->Close().Ok());
   EXPECT_EQ(dir_.Read("NkitSave.Txt"), "first\r\n\r\nmore\r\n");
   EXPECT_FALSE(dir_.Exists("NKITSAVE.TXT"));
 
   auto create = TextFileWriter::Open("nkitsave.txt", WriteMode::kCreate);
-  ASSERT_TRUE(create);
-  EXPECT_TRUE(create->Close());
+  ASSERT_TRUE(create.Ok());
+  EXPECT_TRUE(create->Close().Ok());
   EXPECT_EQ(dir_.Read("NkitSave.Txt"), "");
-  EXPECT_FALSE(create->WriteLine("after close"));
-  EXPECT_NE(create->Error(), "");
+  const Result<> late = create->WriteLine("after close");
+  EXPECT_FALSE(late.Ok());
+  EXPECT_EQ(late.Reason(), "The file is closed");
 }
 
 TEST_F(TextFiles, ALostWriteIsReportedAtClose) {
@@ -153,19 +160,21 @@ TEST_F(TextFiles, ALostWriteIsReportedAtClose) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
   auto writer = TextFileWriter::Open("OUT.TXT", WriteMode::kCreate);
-  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer.Ok());
   rlimit tiny = saved;
   tiny.rlim_cur = 10;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const bool written = writer->WriteLine(std::string(100, 'x'));
-  const bool closed = writer->Close();
+  const Result<> written = writer->WriteLine(std::string(100, 'x'));
+  const Result<> closed = writer->Close();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
-  EXPECT_TRUE(written);  // still in the buffer
-  EXPECT_FALSE(closed);
-  EXPECT_EQ(writer->Error(), "File too large");
-  EXPECT_EQ(LastFileError(), "File too large");
-  EXPECT_FALSE(TextFileWriter::Open("C:\\dev\\full", WriteMode::kAppend));  // no device either
+  EXPECT_TRUE(written.Ok());  // still in the buffer
+  EXPECT_FALSE(closed.Ok());
+  EXPECT_EQ(closed.Reason(), "File too large");
+  // The first failure is the one told from then on.
+  EXPECT_EQ(writer->WriteLine("more").Reason(), "File too large");
+  EXPECT_EQ(writer->Close().Reason(), "File too large");
+  EXPECT_FALSE(TextFileWriter::Open("C:\\dev\\full", WriteMode::kAppend).Ok());  // no device either
 }
 
 }  // namespace
