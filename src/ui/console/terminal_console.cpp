@@ -68,8 +68,16 @@ int gSignalPipe[2] = {-1, -1};
 constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 std::array<struct sigaction, kSignals.size()> gPreviousActions{};
 
+// SIGCONTs so far, and how many there had been at the last SIGTSTP: a suspend must not stop the
+// program once it has been continued after the SIGTSTP that asked for it.
+volatile sig_atomic_t gContinues = 0;
+volatile sig_atomic_t gContinuesAtStop = 0;
+
 extern "C" void OnSignal(int signo) {
   const int savedErrno = errno;
+  // The handler runs with all our signals blocked, so the counts cannot change under it.
+  if (signo == SIGCONT) gContinues = gContinues + 1;
+  if (signo == SIGTSTP) gContinuesAtStop = gContinues;
   const auto byte = static_cast<unsigned char>(signo);
   [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
   errno = savedErrno;
@@ -79,6 +87,7 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
+  for (const int signo : kSignals) sigaddset(&action.sa_mask, signo);
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], &action, &gPreviousActions[i]);
@@ -147,6 +156,7 @@ bool TerminalConsole::Start(std::string& error) {
   // Installed before newterm, so ncurses keeps its own handlers (which would exit at once or stop
   // without our knowledge) out.
   InstallSignalHandlers();
+  continuesSeen_ = gContinues;
 
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
@@ -240,23 +250,54 @@ void TerminalConsole::UpdateSize() {
 }
 
 void TerminalConsole::Suspend() {
+  // The terminal stops its whole foreground group at once. A parent in our group (make, a script)
+  // stops at once, and the shell may take the terminal back before we get here: restoring the
+  // modes from the background would then stop us with SIGTTOU halfway, so it is held off.
+  sigset_t ttou;
+  sigset_t previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &previous);
   endwin();
-  // Stop as the terminal asked, with the default action, and pick up again here on SIGCONT.
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  StopUnlessContinued();
+  Resume();
+}
+
+void TerminalConsole::StopUnlessContinued() {
+  // Stop as the terminal asked, with the default action, and pick up again here on SIGCONT. If
+  // the shell has already continued the group (fg came before we got here), stopping now would
+  // leave us stopped with no one to continue us. The stop is raised while blocked, so it stays
+  // pending; a SIGCONT arriving from here on discards it in the kernel, and one that came before
+  // is seen in the count.
+  sigset_t tstp;
+  sigset_t previous;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &tstp, &previous);
   struct sigaction defaultAction {};
   struct sigaction ours {};
   defaultAction.sa_handler = SIG_DFL;
   sigemptyset(&defaultAction.sa_mask);
   sigaction(SIGTSTP, &defaultAction, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
+  if (gContinues != gContinuesAtStop) {
+    // Ignoring a pending signal discards it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, nullptr);
+  }
+  sigset_t unblocked = previous;
+  sigdelset(&unblocked, SIGTSTP);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);  // a stop still pending takes effect here
   sigaction(SIGTSTP, &ours, nullptr);
-  Resume();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalConsole::Resume() {
+  // Whatever SIGCONT ended the stop is answered by this one redraw.
+  continuesSeen_ = gContinues;
   // The shell may have changed the terminal's modes and size meanwhile.
   reset_prog_mode();
   keypad(stdscr, TRUE);
@@ -266,8 +307,7 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::HandleSignals() {
   unsigned char received[64];
-  bool interrupt = false, terminate = false, hangup = false, stop = false, cont = false,
-       resize = false;
+  bool interrupt = false, terminate = false, hangup = false, stop = false, resize = false;
   for (;;) {
     const ssize_t count = read(gSignalPipe[0], received, sizeof received);
     if (count <= 0) break;
@@ -277,7 +317,7 @@ void TerminalConsole::HandleSignals() {
         case SIGTERM: terminate = true; break;
         case SIGHUP: hangup = true; break;
         case SIGTSTP: stop = true; break;
-        case SIGCONT: cont = true; break;
+        case SIGCONT: break;  // counted by the handler
         case SIGWINCH: resize = true; break;
         default: break;
       }
@@ -288,8 +328,8 @@ void TerminalConsole::HandleSignals() {
   if (interrupt) throw ProgramEnd{128 + SIGINT, "", true};
   if (stop) {
     Suspend();
-  } else if (cont) {
-    Resume();
+  } else if (gContinues != continuesSeen_) {
+    Resume();  // continued without our own stop (kill -CONT, or a SIGSTOP from outside)
   }
   if (resize) UpdateSize();
 }

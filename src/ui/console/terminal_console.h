@@ -66,6 +66,7 @@ class TerminalConsole : public Console {
   bool Start(std::string& error);
   void HandleSignals();
   void Suspend();
+  void StopUnlessContinued();
   void Resume();
   void UpdateSize();
   void DrawCell(int y, int x, const Cell& cell);
@@ -80,6 +81,7 @@ class TerminalConsole : public Console {
   std::uint64_t presentedGeneration_ = 0;
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
   int idleWakeups_ = 0;
+  int continuesSeen_ = 0;  // SIGCONTs already answered by a redraw
   bool bellRung_ = false;
   std::chrono::steady_clock::time_point lastBell_{};
 };
