@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     const newskit::dos::UnpackResult result =
         newskit::dos::UnpackArchive(archive, inProcessDir.string());
     inProcessTotal += Clock::now() - startInProcess;
-    if (!result.ok) {
-      std::fprintf(stderr, "in-process unpacking failed: %s\n", result.reason.c_str());
+    if (!result.outcome.Ok()) {
+      std::fprintf(stderr, "in-process unpacking failed: %s\n", result.outcome.Reason().c_str());
       fs::remove_all(base);
       return 1;
     }

@@ -1,8 +1,10 @@
-// Any bytes as a packet archive: unpacking either fails with a reason or succeeds, and afterwards
-// the work directory holds only regular files with valid 8.3 names and nothing else was written.
+// Any bytes as a packet archive: unpacking either fails with a reason that fits the notice line or
+// succeeds with a file, and afterwards the work directory holds only regular files with valid 8.3
+// names, each listed in the result, and nothing else was written.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(file);
 
   const auto result = newskit::dos::UnpackArchive(archive.string(), work.string());
-  if (!result.ok && result.reason.empty()) std::abort();
+  if (result.outcome.Ok() ? result.files.empty()
+                          : result.outcome.Reason().size() > newskit::dos::kMaxReasonLength) {
+    std::abort();
+  }
   for (const auto& entry : fs::directory_iterator(root)) {
     if (entry.path() != archive && entry.path() != work) std::abort();
   }
   for (const auto& entry : fs::directory_iterator(work)) {
     if (!entry.is_regular_file() || entry.is_symlink()) std::abort();
-    if (!newskit::dos::IsValidDosName(entry.path().filename().string())) std::abort();
+    const std::string name = entry.path().filename().string();
+    if (!newskit::dos::IsValidDosName(name)) std::abort();
+    // Whatever stays behind, after a failure too, is a file the result lists.
+    if (std::find(result.files.begin(), result.files.end(), name) == result.files.end()) {
+      std::abort();
+    }
   }
   return 0;
 }

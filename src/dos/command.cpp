@@ -32,13 +32,15 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 
 CommandResult RunCommand(std::string_view commandLine) {
   const std::vector<std::string_view> words = SplitWords(commandLine);
-  if (words.empty() || !SameDosName(words[0], "pkunzip")) return CommandResult{false, "unknown command", 0};
-  if (words.size() != 2) return CommandResult{false, "pkunzip needs one archive name", 0};
+  if (words.empty() || !SameDosName(words[0], "pkunzip")) {
+    return CommandResult{Failure{"unknown command"}};
+  }
+  if (words.size() != 2) return CommandResult{Failure{"pkunzip needs one archive name"}};
   const std::optional<std::string> archivePath = ResolveExisting(words[1]);
-  if (!archivePath) return CommandResult{false, "the archive cannot be found", 0};
+  if (!archivePath) return CommandResult{Failure{"the archive cannot be found"}};
   // The program's unzip, like pkunzip without a target, unpacks into the current directory.
   const UnpackResult unpacked = UnpackArchive(*archivePath, ".");
-  return CommandResult{unpacked.ok, unpacked.reason, static_cast<int>(unpacked.files.size())};
+  return CommandResult{unpacked.outcome, static_cast<int>(unpacked.files.size())};
 }
 
 }  // namespace newskit::dos

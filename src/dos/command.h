@@ -2,16 +2,16 @@
 // The command interpreter. It runs no shell: it knows one program, `pkunzip`, and runs it
 // in-process on the current directory.
 
-#include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace newskit::dos {
 
 struct CommandResult {
-  bool ok = false;
-  // Why the command failed, in words fit for a notice; "" when it succeeded.
-  std::string reason;
-  // Files the command produced (for pkunzip: the entries unpacked).
+  // Success, or why the command failed in words fit for a notice.
+  Result<> outcome;
+  // Files the command produced (for pkunzip: the entries unpacked, before a failure too).
   int filesWritten = 0;
 };
 

@@ -132,7 +132,7 @@ bool Contains(std::string_view text, std::string_view part) {
 
 // The reason for a failed libarchive call. libarchive gives no code that tells these cases
 // apart, only its message.
-std::string ArchiveFailure(archive* reader) {
+std::string ArchiveReason(archive* reader) {
   const char* message = archive_error_string(reader);
   const std::string_view text = message != nullptr ? message : "";
   if (Contains(text, "Unsupported ZIP compression method") || Contains(text, "not supported")) {
@@ -146,7 +146,7 @@ std::string ArchiveFailure(archive* reader) {
   return std::string(kDamaged);
 }
 
-std::string OpenFailure(archive* reader) {
+std::string OpenReason(archive* reader) {
   const char* message = archive_error_string(reader);
   if (message != nullptr && Contains(message, "Unrecognized archive format")) {
     return std::string(kNotZip);
@@ -158,7 +158,7 @@ std::string OpenFailure(archive* reader) {
   return archive_errno(reader) == EILSEQ ? std::string(kDamaged) : std::string(kCannotOpenArchive);
 }
 
-std::string WriteFailure(int error, const std::string& dosName) {
+std::string WriteReason(int error, const std::string& dosName) {
   if (error == ENOSPC || error == EDQUOT) return std::string(kDiskFull);
   return std::string(kCannotWrite) + dosName;
 }
@@ -236,24 +236,24 @@ class Unpacker {
     random_.seed((std::uint64_t{seed()} << 32) ^ seed());
   }
 
-  // Writes the current entry's data to `hostName`; "" when done, otherwise the reason.
-  std::string Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName) {
+  // Writes the current entry's data to `hostName`.
+  Result<> Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName) {
     int fd = -1;
     std::optional<TempFile> temp = CreateTempFile(dirFd_, random_, fd);
-    if (!temp) return WriteFailure(errno, dosName);
+    if (!temp) return Failure{WriteReason(errno, dosName)};
     FileDescriptor out(fd);
     std::int64_t entryBytes = 0;
     for (;;) {
       const la_ssize_t got = archive_read_data(reader_, buffer_.data(), buffer_.size());
       if (got == 0) break;
       // A bad CRC comes back as ARCHIVE_WARN: every negative result means the data is not right.
-      if (got < 0) return ArchiveFailure(reader_);
+      if (got < 0) return Failure{ArchiveReason(reader_)};
       entryBytes += got;
       archiveBytes_ += got;
-      if (entryBytes > kMaxEntryBytes) return kEntryTooLarge.Text();
-      if (archiveBytes_ > kMaxArchiveBytes) return kArchiveTooLarge.Text();
+      if (entryBytes > kMaxEntryBytes) return Failure{kEntryTooLarge.Text()};
+      if (archiveBytes_ > kMaxArchiveBytes) return Failure{kArchiveTooLarge.Text()};
       if (!WriteAll(out.Get(), buffer_.data(), static_cast<std::size_t>(got))) {
-        return WriteFailure(errno, dosName);
+        return Failure{WriteReason(errno, dosName)};
       }
     }
     if (archive_entry_mtime_is_set(entry)) {
@@ -262,16 +262,16 @@ class Unpacker {
                                  {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
       futimens(out.Get(), times);
     }
-    if (!out.Close()) return WriteFailure(errno, dosName);
+    if (!out.Close()) return Failure{WriteReason(errno, dosName)};
     RemoveCaseVariants(hostName);
     if (renameat(dirFd_, temp->Name().c_str(), dirFd_, hostName.c_str()) != 0) {
-      return WriteFailure(errno, dosName);
+      return Failure{WriteReason(errno, dosName)};
     }
     temp->Commit();
     if (std::find(names_.begin(), names_.end(), hostName) == names_.end()) {
       names_.push_back(hostName);
     }
-    return "";
+    return Success();
   }
 
  private:
@@ -296,9 +296,8 @@ class Unpacker {
   std::int64_t archiveBytes_ = 0;
 };
 
-UnpackResult Failure(UnpackResult result, std::string_view reason) {
-  result.ok = false;
-  result.reason = std::string(reason);
+UnpackResult Stopped(UnpackResult result, std::string_view reason) {
+  result.outcome = Failure{std::string(reason)};
   return result;
 }
 
@@ -309,17 +308,17 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
   UnpackResult result;
   const FileDescriptor dir(
       open(hostDestinationDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!dir.Valid()) return Failure(std::move(result), kNoWorkDirectory);
+  if (!dir.Valid()) return Stopped(std::move(result), kNoWorkDirectory);
 
   // Declared before the reader so that the reader is freed while the locale is still in use.
   const Utf8Locale utf8Names;
   const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-  if (!reader) return Failure(std::move(result), kCannotOpenArchive);
+  if (!reader) return Stopped(std::move(result), kCannotOpenArchive);
   archive_read_support_format_zip(reader.get());
   archive_read_support_filter_all(reader.get());
   if (archive_read_open_filename(reader.get(), hostArchivePath.c_str(), kReadBlockSize) !=
       ARCHIVE_OK) {
-    return Failure(std::move(result), OpenFailure(reader.get()));
+    return Stopped(std::move(result), OpenReason(reader.get()));
   }
 
   Unpacker unpacker(reader.get(), dir.Get());
@@ -328,20 +327,19 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) return Failure(std::move(result), ArchiveFailure(reader.get()));
-    if (++entries > kMaxArchiveEntries) return Failure(std::move(result), kTooManyEntries.Text());
+    if (status != ARCHIVE_OK) return Stopped(std::move(result), ArchiveReason(reader.get()));
+    if (++entries > kMaxArchiveEntries) return Stopped(std::move(result), kTooManyEntries.Text());
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const std::optional<std::string> dosName = DosBaseName(archive_entry_pathname(entry));
     if (!dosName) continue;
-    if (archive_entry_is_encrypted(entry)) return Failure(std::move(result), kEncrypted);
+    if (archive_entry_is_encrypted(entry)) return Stopped(std::move(result), kEncrypted);
     const std::string hostName = cp437::ToUtf8(*dosName);
-    const std::string reason = unpacker.Entry(entry, *dosName, hostName);
-    if (!reason.empty()) return Failure(std::move(result), reason);
+    const Result<> written = unpacker.Entry(entry, *dosName, hostName);
+    if (!written.Ok()) return Stopped(std::move(result), written.Reason());
     result.files.push_back(hostName);
   }
-  if (entries == 0) return Failure(std::move(result), kEmpty);
-  if (result.files.empty()) return Failure(std::move(result), kNoFile);
-  result.ok = true;
+  if (entries == 0) return Stopped(std::move(result), kEmpty);
+  if (result.files.empty()) return Stopped(std::move(result), kNoFile);
   return result;
 }
 

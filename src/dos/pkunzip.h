@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace newskit::dos {
 
 // Bounds on what one archive may produce, counted on the bytes actually unpacked.
@@ -18,9 +20,8 @@ inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
 inline constexpr std::size_t kMaxReasonLength = 35;
 
 struct UnpackResult {
-  bool ok = false;
-  // Why unpacking stopped, at most kMaxReasonLength characters; "" on success.
-  std::string reason;
+  // Success, or why unpacking stopped in at most kMaxReasonLength characters.
+  Result<> outcome;
   // The host names of the files written, in archive order (a name written twice appears twice).
   // Files completed before a failure stay in the directory and are listed here.
   std::vector<std::string> files;

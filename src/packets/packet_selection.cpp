@@ -69,8 +69,10 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   }
   console.SetColors(ui::kBlack, ui::kBlack);
   console.ClearScreen();
-  const dos::CommandResult result = dos::RunCommand("pkunzip ..\\" + archiveName);
-  if (!result.ok) Notify(console, settings, FailureText(archiveName, result.reason));
+  const dos::CommandResult unpacked = dos::RunCommand("pkunzip ..\\" + archiveName);
+  if (!unpacked.outcome.Ok()) {
+    Notify(console, settings, FailureText(archiveName, unpacked.outcome.Reason()));
+  }
   ui::ClearToGround(console);
   return ScreenForReadingMode(state.readingMode);
 }

@@ -404,8 +404,8 @@ TEST_P(PkunzipCommandTest, UnpacksOnlyIntoTheWorkDirectory) {
   const std::string command = c.command.empty() ? "pkunzip ..\\" + c.archiveName : c.command;
   const CommandResult result = RunCommand(command);
 
-  EXPECT_EQ(result.ok, c.ok);
-  EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(result.outcome.Ok(), c.ok);
+  EXPECT_EQ(result.outcome.Reason(), c.reason);
   EXPECT_EQ(result.filesWritten, c.written);
   std::set<std::string> expected = c.otherEntries;
   expected.insert(c.archiveName);
@@ -443,7 +443,7 @@ TEST(UnpackArchiveTest, ListsTheFilesWrittenInArchiveOrder) {
   fs::create_directory(dir.Path() / "out");
   const UnpackResult result =
       UnpackArchive((dir.Path() / "P.ZIP").string(), (dir.Path() / "out").string());
-  EXPECT_TRUE(result.ok);
+  EXPECT_TRUE(result.outcome.Ok());
   EXPECT_EQ(result.files, (std::vector<std::string>{"Z.USA", "A.USA"}));
 }
 
@@ -454,8 +454,8 @@ TEST(UnpackArchiveTest, RefusesADestinationThatIsALink) {
   fs::create_directory_symlink("real", dir.Path() / "link");
   const UnpackResult result =
       UnpackArchive((dir.Path() / "P.ZIP").string(), (dir.Path() / "link").string());
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason, "the work directory cannot be opened");
+  EXPECT_FALSE(result.outcome.Ok());
+  EXPECT_EQ(result.outcome.Reason(), "the work directory cannot be opened");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "real"));
 }
 
