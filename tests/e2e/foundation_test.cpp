@@ -222,15 +222,23 @@ TEST_F(NewskitTest, ASmallTerminalAsksForALargerOneAndTheMenuComesBackWhole) {
   session.WaitForQuiet();
   EXPECT_EQ(session.FindText(kMenuTitle), 0) << session.ScreenDump();
 
-  // A key typed while too small is held back, not taken by the menu.
+  // A key typed while too small would act unseen: it rings the bell and is dropped.
+  const int bells = session.Bells();
   session.Press(Key::kRight);
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() == bells + 1; }, 2s))
+      << "bells: " << session.Bells() << "\n" << session.ScreenDump();
   session.Resize(25, 80);
   ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump();
   EXPECT_EQ(session.FindText("larger"), 0) << session.ScreenDump();
   EXPECT_EQ(session.FindText("at least 80"), 0) << session.ScreenDump();
-  // Held back, the Right arrow moves the highlight only now, to HLines.
+  // Dropped, not held back: the highlight stays on Pkts.
   const int hlines = session.FindColumn(4, "HLines");
   ASSERT_NE(hlines, 0) << session.ScreenDump();
+  session.WaitForQuiet(500ms);
+  ExpectMainMenu(session);
+  EXPECT_NE(session.Background(4, hlines), kDosWhite) << session.ScreenDump();
+  // Keys act again once the screen is shown.
+  session.Press(Key::kRight);
   EXPECT_TRUE(session.WaitUntil([&] { return session.Background(4, hlines) == kDosWhite; }, 2s))
       << session.ScreenDump();
   EXPECT_TRUE(ColoursAre(session, 4, 10, 15, kDosWhite, kDosBlue));
@@ -238,6 +246,7 @@ TEST_F(NewskitTest, ASmallTerminalAsksForALargerOneAndTheMenuComesBackWhole) {
   EXPECT_TRUE(session.WaitUntil([&] { return session.Background(4, 10) == kDosWhite; }, 2s))
       << session.ScreenDump();
   ExpectMainMenu(session);
+  EXPECT_EQ(session.Bells(), bells + 1);
 
   ChooseExit(session);
   const auto status = session.WaitForExit(kExitTimeout);

@@ -1,7 +1,8 @@
 // The real newskit in a pseudo-terminal, at the edges of what a terminal does: job control under
-// a parent process.
+// a parent process, keys typed while the terminal is too small.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstddef>
 #include <ostream>
@@ -23,6 +24,7 @@ constexpr auto kExitTimeout = 5s;
 constexpr auto kStepTimeout = 3s;
 
 const char* const kMenuTitle = "[ NEWSKIT: Main Menu ]";
+const char* const kTooSmall = "at least 80 x 24";
 
 // The main menu's first entry, highlighted black on white; the others white on blue.
 constexpr int kMenuRow = 4;
@@ -153,6 +155,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "ended"},
         SuspendCase{"DirectlyFromTheShell", "\"$0\"", "[done 0]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalTest, KeysTypedDuringAPauseWhileTooSmallRingTheBellAndAreDropped) {
+  PtySession session(Options(20, 60));
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  // The request for a larger terminal is the first thing drawn, as the credits' pause begins.
+  ASSERT_TRUE(session.WaitForText(kTooSmall, kStartTimeout)) << session.ScreenDump() << session.Stderr();
+  EXPECT_EQ(session.Bells(), 0);
+
+  // Queued, these two would take Exit as soon as the main menu came up.
+  ChooseExit(session);
+  EXPECT_TRUE(session.WaitUntil([&] { return session.Bells() == 2; }, 2s))
+      << "bells: " << session.Bells() << "\n" << session.ScreenDump();
+
+  // A resize is no key: the request is redrawn for the new size, without a bell.
+  session.Resize(22, 70);
+  ASSERT_TRUE(session.WaitForText("this one is 70 x 22", kStepTimeout)) << session.ScreenDump();
+  session.WaitForQuiet();
+  EXPECT_EQ(session.Bells(), 2);
+
+  session.Resize(25, 80);
+  ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump() << session.Stderr();
+  session.WaitForQuiet(500ms);
+  EXPECT_TRUE(session.Running()) << "ended with status " << session.Status()->ShellStatus();
+  EXPECT_TRUE(PktsHighlighted(session)) << session.ScreenDump();
+  EXPECT_EQ(session.Bells(), 2);
+
+  ChooseExit(session);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0);
+}
+
+TEST_F(TerminalTest, CtrlCStillEndsTheProgramWhileTheTerminalIsTooSmall) {
+  PtySession session(Options(20, 60));
+  ASSERT_TRUE(session.WaitForText(kTooSmall, kStartTimeout)) << session.ScreenDump() << session.Stderr();
+  session.Type("\x03");
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 128 + SIGINT);
+  EXPECT_TRUE(status->Exited()) << "killed by signal " << status->signal;
+  EXPECT_FALSE(session.AltScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.Bells(), 0);
+}
 
 }  // namespace
 }  // namespace newskit::e2e

@@ -414,34 +414,51 @@ void TerminalConsole::Present() {
   presentedGeneration_ = buffer.Generation();
 }
 
+bool TerminalConsole::TakeInput(std::string& key) {
+  key.clear();
+  const auto input = terminal::ReadTerminalInput();
+  if (!input) return false;
+  idleWakeups_ = 0;
+  switch (input->kind) {
+    case terminal::InputKind::kKey:
+      // While the screen cannot be shown a key would act unseen, now or held back for later.
+      if (terminal::LayoutFor(LINES, COLS).tooSmall) {
+        beep();
+      } else {
+        key = input->key;
+      }
+      break;
+    case terminal::InputKind::kInterrupt: throw ProgramEnd{128 + SIGINT, "", true};
+    case terminal::InputKind::kSuspend:
+      gContinuesAtStop = gContinues;  // asks for the stop as SIGTSTP does
+      Suspend();
+      break;
+    case terminal::InputKind::kIgnore: break;
+  }
+  return true;
+}
+
+void TerminalConsole::WatchForHangUp(short revents) {
+  if (revents == 0) return;
+  // A terminal that is gone reports hang-up or keeps reporting input that never comes; either
+  // ends the program as SIGHUP does instead of spinning.
+  if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ++idleWakeups_ > 100) {
+    throw ProgramEnd{128 + SIGHUP, "", true};
+  }
+}
+
 std::string TerminalConsole::WaitKey() {
   for (;;) {
     HandleSignals();
     Present();
-    // While the terminal is too small keys stay queued, to be read once it is large enough.
-    const bool tooSmall = terminal::LayoutFor(LINES, COLS).tooSmall;
-    if (!tooSmall) {
-      if (const auto input = terminal::ReadTerminalInput()) {
-        idleWakeups_ = 0;
-        switch (input->kind) {
-          case terminal::InputKind::kKey: return input->key;
-          case terminal::InputKind::kInterrupt: throw ProgramEnd{128 + SIGINT, "", true};
-          case terminal::InputKind::kSuspend: Suspend(); break;
-          case terminal::InputKind::kIgnore: break;
-        }
-        continue;
-      }
+    std::string key;
+    if (TakeInput(key)) {
+      if (!key.empty()) return key;
+      continue;
     }
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    const nfds_t count = tooSmall ? 1 : 2;
-    if (poll(fds, count, -1) < 0) continue;  // EINTR: the pipe tells what happened
-    if (count == 2 && fds[1].revents != 0) {
-      // A terminal that is gone reports hang-up or keeps reporting input that never comes;
-      // either ends the program as SIGHUP does instead of spinning.
-      if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 || ++idleWakeups_ > 100) {
-        throw ProgramEnd{128 + SIGHUP, "", true};
-      }
-    }
+    if (poll(fds, 2, -1) < 0) continue;  // EINTR: the pipe tells what happened
+    WatchForHangUp(fds[1].revents);
   }
 }
 
@@ -454,12 +471,17 @@ void TerminalConsole::Sleep(double seconds) {
   for (;;) {
     HandleSignals();
     Present();
+    // Keys typed meanwhile stay queued for the next read, unless the screen cannot be shown:
+    // then they are dropped with the bell as they come, as WaitKey would.
+    const bool tooSmall = terminal::LayoutFor(LINES, COLS).tooSmall;
+    std::string key;
+    if (tooSmall && TakeInput(key)) continue;
     const auto now = Clock::now();
     if (now >= deadline) return;
-    // Only the signal pipe: keys typed meanwhile stay queued for the next read.
-    pollfd signalFd = {gSignalPipe[0], POLLIN, 0};
+    pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const timespec timeout = ToTimespec(deadline - now);
-    ppoll(&signalFd, 1, &timeout, nullptr);
+    if (ppoll(fds, tooSmall ? 2 : 1, &timeout, nullptr) < 0) continue;
+    if (tooSmall) WatchForHangUp(fds[1].revents);
   }
 }
 

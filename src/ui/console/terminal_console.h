@@ -69,6 +69,11 @@ class TerminalConsole : public Console {
   void StopUnlessContinued();
   void Resume();
   void UpdateSize();
+  // Reads one input, if any is waiting, and acts on it: a key for the program comes back in
+  // `key`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is too small a
+  // key is dropped with the bell. Returns whether there was input.
+  bool TakeInput(std::string& key);
+  void WatchForHangUp(short revents);
   void DrawCell(int y, int x, const Cell& cell);
   void PaintBlank(int y, int x);
   void PlaceCursor(const terminal::Layout& layout);
