@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kCreditsSeconds = 3;
 
+// The screens that need an unpacked packet; the packet selection runs in their place while none is.
+bool NeedsPacket(ScreenId screen) {
+  return screen == ScreenId::kScanHeadlines || screen == ScreenId::kSectionMenu ||
+         screen == ScreenId::kSectionBrowser;
+}
+
 void StartUp(ui::Console& console, const Date& today, RunState& state, Settings& settings,
              news::ReadingState& reading) {
   console.ClearScreen();
@@ -72,11 +78,6 @@ ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
     case ScreenId::kShutDown: break;
   }
   return ScreenId::kShutDown;
-}
-
-bool NeedsPacket(ScreenId screen) {
-  return screen == ScreenId::kScanHeadlines || screen == ScreenId::kSectionMenu ||
-         screen == ScreenId::kSectionBrowser;
 }
 
 ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state) {

@@ -30,10 +30,6 @@ void ShowCredits(ui::Console& console, std::string_view releaseBanner);
 // screen asked for.
 ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state);
 
-// True for the screens that need an unpacked packet; the packet selection runs in their place
-// while none is.
-bool NeedsPacket(ScreenId screen);
-
 // Runs the screen that state.screenId names (the packet selection in place of a reading screen
 // while no packet is unpacked) and returns the screen to run next.
 ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,

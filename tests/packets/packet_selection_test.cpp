@@ -52,7 +52,7 @@ TEST_F(PacketSelectionTest, NoArchiveShowsTheNoticeForTheNoticeTimeThenTheMainMe
   EXPECT_EQ(state.packetCount, 0);
   EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
   ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
-  const ui::ScreenBuffer& notice = console.ScreensAtSleeps().front();
+  const ui::ScreenBuffer& notice = console.ScreenAtSleep(1);
   EXPECT_EQ(RowText(notice, 9, 18, 27), "[ Notice ]");
   EXPECT_EQ(test::CharAt(notice, 9, 15), 0xD6);
   EXPECT_EQ(test::CharAt(notice, 11, 65), 0xBD);
@@ -69,7 +69,7 @@ TEST_F(PacketSelectionTest, OffersTheArchivesInListingOrderAndUnpacksTheChosenOn
   ScriptedConsole console({ui::keys::kDown, ui::keys::kEnter});
   EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kScanHeadlines);
   EXPECT_EQ(state.packetCount, 2);
-  const ui::ScreenBuffer& picker = console.ScreensAtKeys().front();
+  const ui::ScreenBuffer& picker = console.ScreenAtKey(1);
   EXPECT_EQ(RowText(picker, 9, 17, 28), "USAT1220.ZIP");
   EXPECT_EQ(RowText(picker, 10, 17, 28), "USAT1221.ZIP");
   EXPECT_EQ(RowText(picker, 11, 15, 15), "\xD3");  // the window is two entries high
@@ -125,7 +125,7 @@ TEST_F(PacketSelectionTest, AnArchiveThatCannotBeUnpackedIsNamedInANotice) {
   EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kSectionBrowser);
   EXPECT_EQ(state.packetCount, 1);
   ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
-  const std::string line = RowText(console.ScreensAtSleeps().front(), 10, 16, 64);
+  const std::string line = RowText(console.ScreenAtSleep(1), 10, 16, 64);
   EXPECT_NE(line.find("USAT1223.ZIP: "), std::string::npos) << line;
   EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
   EXPECT_TRUE(WorkFiles().empty());

@@ -48,7 +48,7 @@ TEST_F(DocumentsTest, WithoutDocumentsTheCreditsLeadStraightToTheMenuAndExitShow
   ScriptedConsole console({kLeft, kEnter});
   RunNewskit(console, kToday, test::ClaimHere());
   ASSERT_EQ(console.ScreensAtKeys().size(), 2u);
-  EXPECT_EQ(RowText(console.ScreensAtKeys()[0], 3, 10, 31), "[ NEWSKIT: Main Menu ]");
+  EXPECT_EQ(RowText(console.ScreenAtKey(1), 3, 10, 31), "[ NEWSKIT: Main Menu ]");
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 
@@ -104,7 +104,7 @@ TEST_P(DocumentLineLimits, ShowTheDocumentWholeOrCutWithARowOfAsterisks) {
   news::ReadingState reading;
   ASSERT_TRUE(ShowDocument(console, Settings{}, reading, c.name, c.view, "[ T ]"));
   EXPECT_EQ(reading.currentFileName, c.name);
-  const ui::ScreenBuffer& atEnd = console.ScreensAtKeys()[1];
+  const ui::ScreenBuffer& atEnd = console.ScreenAtKey(2);
   const int lastRow = 2 + c.view.visibleRows;
   EXPECT_EQ(RowText(atEnd, lastRow, 5, 4 + c.view.width),
             c.lastLine + std::string(static_cast<std::size_t>(c.view.width) - c.lastLine.size(), ' '));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shell/settings_file.h"
+#include "support/key_sequence.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
 #include "support/start_directory.h"
@@ -36,38 +39,138 @@ class SpineTest : public ::testing::Test {
   TempDir dir;
 };
 
+// The credits and the first main menu of a run in the default style, cell by cell. Legend: g the
+// cyan ground (bright white on cyan), w the window (white on blue), s shadow, W bright white, c
+// cyan, y yellow and b light blue on blue, r red on cyan, h the highlight (black on white), k the
+// key help (blue on cyan).
+const std::map<char, std::uint8_t> kLegend = {
+    {'g', MakeAttribute(ui::kBrightWhite, ui::kCyan)}, {'w', MakeAttribute(ui::kWhite, ui::kBlue)},
+    {'s', ui::kShadowAttribute},                        {'W', MakeAttribute(ui::kBrightWhite, ui::kBlue)},
+    {'c', MakeAttribute(ui::kCyan, ui::kBlue)},         {'y', MakeAttribute(ui::kYellow, ui::kBlue)},
+    {'b', MakeAttribute(ui::kLightBlue, ui::kBlue)},    {'r', MakeAttribute(ui::kRed, ui::kCyan)},
+    {'h', ui::kHighlightAttribute},                     {'k', MakeAttribute(ui::kBlue, ui::kCyan)},
+};
+
+const test::GoldenScreen kCreditsScreen{
+    {{
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "         ╓───────────────────────────────────────────────────────────╖          ",
+        "         ║ |\\   | |  /  -->   Quillfeather Bulletin Software         ║          ",
+        "         ║ | \\  | | /   -->                                          ║          ",
+        "         ║ |  \\ | |<   ---->  Member, Guild of Packet Reader Makers  ║          ",
+        "         ║ |   \\| | \\   -->                                          ║          ",
+        "         ║ |    | |  \\  -->     P R E S E N T S:                     ║          ",
+        "         ╟───────────────────────────────────────────────────────────╢          ",
+        "         ║            NEWSKIT - Release 1.15  12-22-2026             ║          ",
+        "         ║       The daily news packet reader for every board        ║          ",
+        "         ║           Shareware: pass it on to your callers           ║          ",
+        "         ╙───────────────────────────────────────────────────────────╜          ",
+        "                                                                                ",
+        "                                                                                ",
+        "                          Your name or BBS name here                            ",
+        "                               Your address here                                ",
+        "                          Your telephone number here                            ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+    }},
+    {{
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwWWWWWWcccccyyyyywwwbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbwwwwwwwwwwgggggggggg",
+        "ggggggggswwWWWWWWcccccyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwWWWWWWcccccyyyyyywwcccccccccccccccccccccccccccccccccccccwwwgggggggggg",
+        "ggggggggswwWWWWWWcccccyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwWWWWWWcccccyyyyywwwwwbbbbbbbbbbbbbbbbwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwgggggggggg",
+        "ggggggggswwwwwwwwwwwwWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWwwwwwwwwwwwwgggggggggg",
+        "ggggggggswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwgggggggggg",
+        "ggggggggssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssgggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "ggggggggggggggggggggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrgggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggrrrrrrrrrrrrrrrrrgggggggggggggggggggggggggggggggg",
+        "ggggggggggggggggggggggggggrrrrrrrrrrrrrrrrrrrrrrrrrrgggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+    }},
+    kLegend};
+const test::GoldenScreen kMainMenuScreen{
+    {{
+        "                                                                                ",
+        "                                                                                ",
+        "       ╓─[ NEWSKIT: Main Menu ]───────────────────────────────╖                 ",
+        "       ║  Pkts    HLines    Sects    Articles    Cfg    Exit  ║                 ",
+        "       ╙──────────────────────────────────────────────────────╜                 ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                 Use the → and ← to select, ENTER to continue.                  ",
+        "                                                                                ",
+        "                                                                                ",
+    }},
+    {{
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwggggggggggggggggg",
+        "ggggggswwhhhhhhwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwggggggggggggggggg",
+        "ggggggswwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwggggggggggggggggg",
+        "ggggggsssssssssssssssssssssssssssssssssssssssssssssssssssssssggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkgggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+        "gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg",
+    }},
+    kLegend};
+
 TEST_F(SpineTest, CreditsStayThreeSecondsThenTheMainMenuComes) {
   ScriptedConsole console(kExit);
   RunNewskit(console, kToday, test::ClaimHere());
-
-  ASSERT_FALSE(console.ScreensAtSleeps().empty());
-  const ui::ScreenBuffer& credits = console.ScreensAtSleeps().front();
-  EXPECT_EQ(CharAt(credits, 4, 10), 0xD6);
-  EXPECT_EQ(CharAt(credits, 14, 70), 0xBD);
-  EXPECT_EQ(AttrAt(credits, 5, 9), ui::kShadowAttribute);
-  EXPECT_EQ(AttrAt(credits, 15, 68), ui::kShadowAttribute);
-  EXPECT_EQ(RowText(credits, 9, 33, 48), "P R E S E N T S:");
-  EXPECT_EQ(CharAt(credits, 10, 10), 0xC7);
-  EXPECT_EQ(CharAt(credits, 10, 70), 0xB6);
-  EXPECT_EQ(RowText(credits, 11, 23, 56), "NEWSKIT - Release 1.15  12-22-2026");
-  EXPECT_EQ(AttrAt(credits, 11, 23), MakeAttribute(ui::kYellow, ui::kBlue));
-  EXPECT_EQ(RowText(credits, 17, 27, 52), "Your name or BBS name here");
-  EXPECT_EQ(RowText(credits, 18, 32, 48), "Your address here");
-  EXPECT_EQ(RowText(credits, 19, 27, 52), "Your telephone number here");
-  EXPECT_EQ(AttrAt(credits, 17, 27), MakeAttribute(ui::kRed, ui::kCyan));
-  EXPECT_EQ(AttrAt(credits, 1, 1), MakeAttribute(ui::kBrightWhite, ui::kCyan));
-  // The emblem's pieces are white, cyan and yellow on blue.
-  EXPECT_EQ(AttrAt(credits, 5, 12), MakeAttribute(ui::kBrightWhite, ui::kBlue));
-  EXPECT_EQ(AttrAt(credits, 5, 19), MakeAttribute(ui::kCyan, ui::kBlue));
-  EXPECT_EQ(AttrAt(credits, 5, 26), MakeAttribute(ui::kYellow, ui::kBlue));
+  EXPECT_TRUE(test::ScreenMatches(console.ScreenAtSleep(1), kCreditsScreen));
   EXPECT_NEAR(console.SecondsSlept(), 3.0, 0.1);
-
-  const ui::ScreenBuffer& menu = console.ScreensAtKeys().front();
-  EXPECT_EQ(RowText(menu, 3, 10, 31), "[ NEWSKIT: Main Menu ]");
-  EXPECT_EQ(RowText(menu, 4, 10, 15), " Pkts ");
-  EXPECT_EQ(AttrAt(menu, 4, 10), ui::kHighlightAttribute);
-  EXPECT_EQ(RowText(menu, 23, 18, 62), "Use the \x1A and \x1B to select, ENTER to continue.");
-  EXPECT_EQ(AttrAt(menu, 23, 18), MakeAttribute(ui::kBlue, ui::kCyan));
+  const ui::ScreenBuffer& menu = console.ScreenAtKey(1);
+  EXPECT_TRUE(test::ScreenMatches(menu, kMainMenuScreen));
   EXPECT_FALSE(menu.Cursor().visible);
 }
 
@@ -96,7 +199,7 @@ TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "x"));
   ScriptedConsole console(kExit);
   RunNewskit(console, kToday, test::ClaimHere());
-  const ui::ScreenBuffer& menu = console.ScreensAtKeys().front();
+  const ui::ScreenBuffer& menu = console.ScreenAtKey(1);
   EXPECT_EQ(CharAt(menu, 3, 8), 0xC9);  // double frame, no shadow
   EXPECT_EQ(AttrAt(menu, 3, 8), MakeAttribute(14, 4));
   EXPECT_EQ(AttrAt(menu, 6, 7), MakeAttribute(ui::kBrightWhite, ui::kCyan));
@@ -113,9 +216,7 @@ class MainMenuChoices : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(MainMenuChoices, NameTheNextScreenAndRecordTheReadingMode) {
   const auto& c = GetParam();
-  std::vector<std::string> keys(static_cast<std::size_t>(c.rights), ui::keys::kRight);
-  keys.push_back(ui::keys::kEnter);
-  ScriptedConsole console(keys);
+  ScriptedConsole console(test::Keys().Right(c.rights).Enter());
   RunState state;
   state.readingMode = ReadingMode::kArticles;
   EXPECT_EQ(MainMenu(console, Settings{}, state), c.next);
@@ -130,15 +231,42 @@ INSTANTIATE_TEST_SUITE_P(All, MainMenuChoices,
                                            ChoiceCase{4, ScreenId::kConfigMenu, ReadingMode::kArticles},
                                            ChoiceCase{5, ScreenId::kShutDown, ReadingMode::kArticles}));
 
-TEST(EntryRule, OnlyTheReadingScreensNeedAPacket) {
-  EXPECT_TRUE(NeedsPacket(ScreenId::kScanHeadlines));
-  EXPECT_TRUE(NeedsPacket(ScreenId::kSectionMenu));
-  EXPECT_TRUE(NeedsPacket(ScreenId::kSectionBrowser));
-  EXPECT_FALSE(NeedsPacket(ScreenId::kMainMenu));
-  EXPECT_FALSE(NeedsPacket(ScreenId::kPacketSelection));
-  EXPECT_FALSE(NeedsPacket(ScreenId::kConfigMenu));
-  EXPECT_FALSE(NeedsPacket(ScreenId::kArticleList));
+struct NeedCase {
+  ScreenId screen;
+  std::vector<std::string> keys;
+  bool selectionRuns;  // the packet selection runs in the screen's place
+};
+
+class PacketNeed : public ::testing::TestWithParam<NeedCase> {};
+
+// With no packet unpacked and none in the directory, a screen that needs a packet is replaced by
+// the packet selection, which finds no archive and says so; the other screens run themselves.
+TEST_P(PacketNeed, OnlyTheReadingScreensLeadToThePacketSelection) {
+  TempDir dir;
+  dir.Enter();
+  RunState state;
+  state.start = test::ClaimHere();
+  state.screenId = GetParam().screen;
+  Settings settings;
+  news::ReadingState reading;
+  ScriptedConsole console(GetParam().keys);
+  RunScreen(console, settings, state, reading);
+  const bool noticed = !console.ScreensAtSleeps().empty() &&
+                       test::FindRow(console.ScreenAtSleep(1),
+                                     "I was unable to locate any Directory Entries,") == 10;
+  EXPECT_EQ(noticed, GetParam().selectionRuns);
+  EXPECT_EQ(state.packetCount, 0);
+  EXPECT_EQ(console.KeysLeft(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PacketNeed,
+    ::testing::Values(NeedCase{ScreenId::kScanHeadlines, {}, true},
+                      NeedCase{ScreenId::kSectionMenu, {}, true},
+                      NeedCase{ScreenId::kSectionBrowser, {}, true},
+                      NeedCase{ScreenId::kPacketSelection, {}, true},
+                      NeedCase{ScreenId::kMainMenu, test::Keys().Left().Enter(), false},
+                      NeedCase{ScreenId::kConfigMenu, {}, false}));
 
 struct EntryCase {
   ScreenId asked;
@@ -161,7 +289,7 @@ TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenA
   news::ReadingState reading;
   EXPECT_EQ(RunScreen(console, settings, state, reading), GetParam().asked);
   EXPECT_EQ(state.packetCount, 1);
-  EXPECT_EQ(RowText(console.ScreensAtKeys().front(), 9, 17, 28), "USAT1222.ZIP");
+  EXPECT_EQ(RowText(console.ScreenAtKey(1), 9, 17, 28), "USAT1222.ZIP");
   EXPECT_TRUE(dir.Exists("USAT$$$/HEADLINE.USA"));
 }
 
@@ -183,13 +311,30 @@ TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
 }
 
 TEST_F(SpineTest, ReadingChoicesComeBackToTheMainMenuWhileNoPacketExists) {
-  using ui::keys::kEnter;
-  using ui::keys::kRight;
-  ScriptedConsole console({kRight, kEnter, kRight, kRight, kEnter, kRight, kRight, kRight, kEnter,
-                           ui::keys::kLeft, kEnter});
+  // HLines, Sects and Articles each lead to the packet selection, which finds no archive.
+  ScriptedConsole console(test::Keys()
+                              .Right().Enter()
+                              .Right(2).Enter()
+                              .Right(3).Enter()
+                              .Left().Enter());
   RunNewskit(console, kToday, test::ClaimHere());
   EXPECT_EQ(console.KeysLeft(), 0u);
-  EXPECT_EQ(console.ScreensAtKeys().size(), 11u);
+  // After the credits, three notices: one for each reading choice.
+  ASSERT_EQ(console.ScreensAtSleeps().size(), 4u);
+  for (std::size_t sleep = 2; sleep <= 4; ++sleep) {
+    EXPECT_EQ(test::FindOnRow(console.ScreenAtSleep(sleep), 10,
+                              "I was unable to locate any Directory Entries,"),
+              18)
+        << "notice " << sleep - 1 << "\n" << test::ScreenDump(console.ScreenAtSleep(sleep));
+  }
+  // Each time the main menu came back whole, its highlight on Pkts again.
+  for (std::size_t key : {3u, 6u, 10u}) {
+    const ui::ScreenBuffer& menu = console.ScreenAtKey(key);
+    EXPECT_EQ(RowText(menu, 3, 10, 31), "[ NEWSKIT: Main Menu ]") << "key " << key;
+    EXPECT_EQ(AttrAt(menu, 4, 10), ui::kHighlightAttribute) << "key " << key;
+    EXPECT_EQ(AttrAt(menu, 4, 16), MakeAttribute(ui::kWhite, ui::kBlue)) << "key " << key;
+  }
+  EXPECT_FALSE(dir.Exists("USAT$$$"));
 }
 
 }  // namespace

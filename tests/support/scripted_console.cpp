@@ -37,6 +37,26 @@ void ScriptedConsole::Sleep(double seconds) {
   clock_ = std::fmod(clock_ + step, ui::kSecondsPerDay);
 }
 
+namespace {
+
+const ui::ScreenBuffer& Nth(const std::vector<ui::ScreenBuffer>& screens, std::size_t n,
+                            const char* moment, const ui::ScreenBuffer& none) {
+  if (n >= 1 && n <= screens.size()) return screens[n - 1];
+  ADD_FAILURE() << "there is no screen at " << moment << " " << n << ": there were "
+                << screens.size();
+  return none;
+}
+
+}  // namespace
+
+const ui::ScreenBuffer& ScriptedConsole::ScreenAtKey(std::size_t n) const {
+  return Nth(screensAtKeys_, n, "key", none_);
+}
+
+const ui::ScreenBuffer& ScriptedConsole::ScreenAtSleep(std::size_t n) const {
+  return Nth(screensAtSleeps_, n, "sleep", none_);
+}
+
 int ScriptedConsole::AlertCount() const {
   int count = 0;
   for (std::size_t i = 0; i + 2 < tones_.size(); ++i) {

@@ -44,6 +44,11 @@ class ScriptedConsole : public ui::Console {
   // The screen as it stood at each key read and at each sleep, in order: what a user saw.
   const std::vector<ui::ScreenBuffer>& ScreensAtKeys() const { return screensAtKeys_; }
   const std::vector<ui::ScreenBuffer>& ScreensAtSleeps() const { return screensAtSleeps_; }
+  // The screen as it stood when the n-th key was read, or at the n-th sleep (both from 1). When
+  // there was no such moment the test fails, saying how many there were, and a blank screen is
+  // looked at instead.
+  const ui::ScreenBuffer& ScreenAtKey(std::size_t n) const;
+  const ui::ScreenBuffer& ScreenAtSleep(std::size_t n) const;
 
  private:
   std::deque<std::string> keys_;
@@ -53,6 +58,7 @@ class ScriptedConsole : public ui::Console {
   int keysRead_ = 0;
   std::vector<ui::ScreenBuffer> screensAtKeys_;
   std::vector<ui::ScreenBuffer> screensAtSleeps_;
+  ui::ScreenBuffer none_;  // what ScreenAtKey and ScreenAtSleep show for a moment that never came
 };
 
 }  // namespace newskit::test

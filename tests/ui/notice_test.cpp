@@ -16,7 +16,7 @@ TEST(Notice, ShowsItsTextForTheGivenSecondsAndKeepsTheFrameWhole) {
     test::ScriptedConsole console({"\r"});
     ShowNotice(console, {.boxType = 7, .textColor = kWhite, .windowForeground = kWhite, .windowBackground = kBlue},
                text, 6);
-    const ScreenBuffer& s = console.ScreensAtSleeps().front();
+    const ScreenBuffer& s = console.ScreenAtSleep(1);
     EXPECT_EQ(test::RowText(s, 9, 18, 27), "[ Notice ]");
     EXPECT_EQ(test::CharAt(s, 10, 15), 0xBA) << text.size();
     EXPECT_EQ(test::CharAt(s, 10, 65), 0xBA) << text.size();

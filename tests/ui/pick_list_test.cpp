@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/key_sequence.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
 #include "ui/console/keys.h"
@@ -19,6 +20,11 @@ using test::AttrAt;
 using test::CharAt;
 using test::RowText;
 using test::ScriptedConsole;
+using test::Then;
+using test::Times;
+
+// "Entry 01", "Entry 02", ...
+std::vector<std::string> Numbered(int count) { return test::Numbered(count, "Entry "); }
 
 // The section list's place and colours.
 constexpr int kRow = 2;
@@ -32,14 +38,6 @@ constexpr WindowStyle kStyle{.boxType = kBoxType, .textColor = kTextFg, .windowF
                              .windowBackground = kWinBg};
 const std::uint8_t kTextAttr = MakeAttribute(kTextFg, kWinBg);
 const std::uint8_t kFrameAttr = MakeAttribute(kWinFg, kWinBg);
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> items;
-  for (int i = 1; i <= count; ++i) {
-    items.push_back(std::string("Entry ") + (i < 10 ? "0" : "") + std::to_string(i));
-  }
-  return items;
-}
 
 // What an entry row shows, built here independently of the widget.
 std::string Expected(const std::string& entry, int width, bool marked = false) {
@@ -107,15 +105,6 @@ struct MoveCase {
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class PickListMoves : public ::testing::TestWithParam<MoveCase> {};
-
-std::vector<std::string> Times(int n, const std::string& key) {
-  return std::vector<std::string>(static_cast<std::size_t>(n), key);
-}
-
-std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // 25 entries in 10 rows: the mark row is INT(cur / 2.5 + 0.5), at least 1.
 TEST_P(PickListMoves, ShowsTheRightPageHighlightAndMark) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/key_sequence.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,8 @@ using test::CharAt;
 using test::RowText;
 using test::ScriptedConsole;
 using test::TempDir;
+using test::Then;
+using test::Times;
 
 // The introduction's place.
 constexpr int kRow = 2;
@@ -36,15 +39,13 @@ constexpr WindowStyle kStyle{.boxType = kBoxType, .textColor = kTextFg, .windowF
                              .windowBackground = kWinBg};
 const std::uint8_t kTextAttr = MakeAttribute(kTextFg, kWinBg);
 
-std::string FileLine(int i) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Line %03d of the text", i);
-  return text;
-}
+// "Line 001 of the text", "Line 002 of the text", ...
+std::vector<std::string> Numbered(int count) { return test::Numbered(count, "Line ", 3, " of the text"); }
+std::string FileLine(int i) { return Numbered(i).back(); }
 
 std::string NumberedText(int lines) {
   std::string text;
-  for (int i = 1; i <= lines; ++i) text += FileLine(i) + "\r\n";
+  for (const std::string& line : Numbered(lines)) text += line + "\r\n";
   return text;
 }
 
@@ -81,12 +82,6 @@ class TextViewerTest : public ::testing::Test {
     EXPECT_EQ(CharAt(s, kRow + rows + 1, kCol + width + 1), 0xCA);
   }
 
-  static std::vector<std::string> Numbered(int count) {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i) lines.push_back(FileLine(i));
-    return lines;
-  }
-
   TempDir dir_;
 };
 
@@ -104,15 +99,6 @@ struct MoveCase {
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class TextViewerMoves : public TextViewerTest, public ::testing::WithParamInterface<MoveCase> {};
-
-std::vector<std::string> Times(int n, const std::string& key) {
-  return std::vector<std::string>(static_cast<std::size_t>(n), key);
-}
-
-std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 TEST_P(TextViewerMoves, ShowsTheRightLinesAndMark) {
   const auto& c = GetParam();
@@ -224,7 +210,7 @@ TEST_F(TextViewerTest, CutTextEndsInARowOfAsterisks) {
   expected.push_back(std::string(71, '*'));
   ExpectPage(console.Screen(), expected, 184, 17, 71, PositionMark::kLast, 17);
   // And the first page was the file's beginning.
-  EXPECT_EQ(RowText(console.ScreensAtKeys().front(), kRow + 1, kCol + 1, kCol + 71),
+  EXPECT_EQ(RowText(console.ScreenAtKey(1), kRow + 1, kCol + 1, kCol + 71),
             Shown(FileLine(1), 71));
 }
 
@@ -236,7 +222,7 @@ TEST_F(TextViewerTest, LinesAreCutAndPaddedToTheWidth) {
   ScriptedConsole console({keys::kPgDn, keys::kDown, keys::kEsc});
   int visibleRows = 2;
   EXPECT_EQ(View(console, "DOC.TXT", 10, visibleRows, 30), 5);
-  const auto& afterPgDn = console.ScreensAtKeys()[1];
+  const auto& afterPgDn = console.ScreenAtKey(2);
   EXPECT_EQ(RowText(afterPgDn, kRow + 1, kCol + 1, kCol + 30), Shown("short", 30));
   // Control characters are shown as their glyphs, one cell each, not expanded.
   EXPECT_EQ(RowText(afterPgDn, kRow + 2, kCol + 1, kCol + 30), Shown("tab\there\x01", 30));
