@@ -28,6 +28,11 @@ std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
   return TextFileReader(file);
 }
 
+std::optional<TextFileReader> TextFileReader::Adopt(std::FILE* stream) {
+  if (stream == nullptr) return std::nullopt;
+  return TextFileReader(stream);
+}
+
 int TextFileReader::Peek() {
   if (failed_) return EOF;
   const int c = getc_unlocked(file_.get());

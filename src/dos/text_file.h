@@ -19,6 +19,9 @@ class TextFileReader {
   // Nothing when the file does not exist or cannot be opened for reading (a directory included).
   // No reason: a file that cannot be read is told with one fixed notice whatever the cause.
   static std::optional<TextFileReader> Open(std::string_view dosName);
+  // Reads from a stream that is open already (a source other than a named file); the reader
+  // closes it. Nothing for a null stream.
+  static std::optional<TextFileReader> Adopt(std::FILE* stream);
 
   // Reads the next line without its line end; false when the file has no more data.
   bool ReadLine(std::string& line);

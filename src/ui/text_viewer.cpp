@@ -66,14 +66,19 @@ int LoadTextLines(std::string_view fileName, std::vector<std::string>& lines) {
   if (lines.empty() || dos::FileExists(fileName) != 1) return 0;
   auto reader = dos::TextFileReader::Open(fileName);
   if (!reader) return 0;
+  return LoadTextLines(*reader, lines);
+}
+
+int LoadTextLines(dos::TextFileReader& reader, std::vector<std::string>& lines) {
+  if (lines.empty()) return 0;
   std::size_t count = 0;
-  while (count < lines.size() && !reader->AtEnd()) {
-    if (!reader->ReadLine(lines[count])) break;
+  while (count < lines.size() && !reader.AtEnd()) {
+    if (!reader.ReadLine(lines[count])) break;
     ++count;
   }
-  const bool atEnd = reader->AtEnd();
+  const bool atEnd = reader.AtEnd();
   // Lines read before an error are not the file: the caller reports it as unreadable.
-  if (reader->Failed()) return 0;
+  if (reader.Failed()) return 0;
   if (count == 0) {
     lines[0].clear();
     return 1;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/text_file.h"
 #include "ui/console/console.h"
 #include "ui/geometry.h"
 #include "ui/window_style.h"
@@ -17,6 +18,8 @@ namespace newskit::ui {
 // read error), n when all n lines were read, -n when the lines were filled before the end of the
 // file. An empty file is one empty line.
 int LoadTextLines(std::string_view fileName, std::vector<std::string>& lines);
+// The same over a reader that is open already.
+int LoadTextLines(dos::TextFileReader& reader, std::vector<std::string>& lines);
 
 // A line as the viewer shows it: cut or padded with blanks to exactly `width` characters.
 std::string FitLine(std::string_view line, int width);

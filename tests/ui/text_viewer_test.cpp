@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -291,6 +292,41 @@ TEST_F(TextViewerTest, UnreadableFileCountsAsMissing) {
   std::filesystem::permissions(path, std::filesystem::perms::none);
   std::vector<std::string> lines(10);
   EXPECT_EQ(LoadTextLines("SECRET.TXT", lines), 0);
+}
+
+// A stream that hands out its text and then fails as a disk would, with EIO.
+std::FILE* FailingAfter(std::string text) {
+  struct Source {
+    std::string text;
+    std::size_t at = 0;
+  };
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* source = static_cast<Source*>(cookie);
+    if (source->at == source->text.size()) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min(size, source->text.size() - source->at);
+    source->text.copy(buffer, n, source->at);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Source{std::move(text)}, "rb", io);
+}
+
+TEST_F(TextViewerTest, AReadErrorAfterSomeLinesCountsAsUnreadable) {
+  // The lines read before the error are no file's text: the count is 0, as for a missing file.
+  for (const std::size_t room : {std::size_t{10}, std::size_t{2}}) {
+    auto reader = dos::TextFileReader::Adopt(FailingAfter("first\r\nsecond\r\nthird"));
+    ASSERT_TRUE(reader.has_value());
+    std::vector<std::string> lines(room);
+    EXPECT_EQ(LoadTextLines(*reader, lines), room == 2 ? -2 : 0) << room;
+  }
 }
 
 TEST_F(TextViewerTest, EmptyFileIsOneEmptyLine) {
