@@ -1,5 +1,5 @@
 // The real newskit in a pseudo-terminal, at the edges of what a terminal does: job control under
-// a parent process, keys typed while the terminal is too small.
+// a parent process, keys typed while the terminal is too small, and terminals it cannot use.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -198,6 +198,51 @@ TEST_F(TerminalTest, CtrlCStillEndsTheProgramWhileTheTerminalIsTooSmall) {
   EXPECT_FALSE(session.AltScreen());
   EXPECT_TRUE(session.CursorVisible());
   EXPECT_EQ(session.Bells(), 0);
+}
+
+struct RefusedTerminalCase {
+  const char* name;
+  const char* term;
+};
+
+void PrintTo(const RefusedTerminalCase& c, std::ostream* out) { *out << "TERM=" << c.term; }
+
+class RefusedTerminalTest : public TerminalTest,
+                            public ::testing::WithParamInterface<RefusedTerminalCase> {};
+
+TEST_P(RefusedTerminalTest, IsRefusedOnStandardErrorBeforeTheScreenOpens) {
+  const RefusedTerminalCase& c = GetParam();
+  PtySession::Options options = Options();
+  options.captureStderr = false;
+  options.term = c.term;
+  options.argv = {"sh", "-c", "\"$0\" 2>err.txt; echo \"status=$?\"", NEWSKIT_BINARY};
+  PtySession session(options);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_NE(session.FindText("status=1"), 0) << session.ScreenDump();
+  const std::string err = dir_.Read("err.txt");
+  EXPECT_NE(err.find("terminal"), std::string::npos) << "standard error: " << err;
+  EXPECT_NE(err.find(std::string("'") + c.term + "'"), std::string::npos) << "standard error: " << err;
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "escape sequences sent";
+  EXPECT_FALSE(dir_.Exists("NKIT.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RefusedTerminalTest,
+    ::testing::Values(RefusedTerminalCase{"CannotPlaceTheCursor", "dumb"},
+                      RefusedTerminalCase{"Unknown", "no-such-terminal-type"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The plainest terminal that can place the cursor is still good enough.
+TEST_F(TerminalTest, AVt100WithoutColoursStillShowsTheMainMenu) {
+  PtySession::Options options = Options();
+  options.term = "vt100";
+  PtySession session(options);
+  ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump() << session.Stderr();
+  ChooseExit(session);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Stderr();
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/console/terminal_glyphs.h"
 #include "ui/console/terminal_keys.h"
 
+// Last: its capability names are macros (lines, bell, hangup, ...).
+#include <term.h>
+
 namespace newskit::ui {
 
 namespace terminal {
@@ -118,6 +121,28 @@ bool LocaleHas(wchar_t ch) {
   return std::wcrtomb(buffer, ch, &state) != static_cast<std::size_t>(-1);
 }
 
+// Whether the terminal description is known and can place the cursor, without a screen: a
+// terminal that cannot ("dumb") would get a blank screen while the program went on taking keys.
+// setupterm only reads the description and the terminal's modes; the TERMINAL it makes is freed
+// again, so newterm starts from nothing.
+bool CheckTerminalType(const char* term, std::string& error) {
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    error = std::string("cannot use the terminal type '") + term + "'";
+    return false;
+  }
+  std::string capability = "cup";  // tigetstr wants a writable name in older ncurses releases
+  const char* cursorAddress = tigetstr(capability.data());
+  const bool placesCursor = cursorAddress != nullptr &&
+                            cursorAddress != reinterpret_cast<const char*>(-1) && *cursorAddress != '\0';
+  del_curterm(cur_term);
+  if (!placesCursor) {
+    error = std::string("the terminal type '") + term + "' cannot place the cursor";
+    return false;
+  }
+  return true;
+}
+
 timespec ToTimespec(std::chrono::nanoseconds duration) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
   return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
@@ -145,6 +170,7 @@ bool TerminalConsole::Start(std::string& error) {
     error = "the terminal type is not known (TERM is not set)";
     return false;
   }
+  if (!CheckTerminalType(term, error)) return false;
   // Only the character type: number formats and collation elsewhere stay those of the C locale.
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = LocaleIsUtf8();
@@ -307,7 +333,7 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::HandleSignals() {
   unsigned char received[64];
-  bool interrupt = false, terminate = false, hangup = false, stop = false, resize = false;
+  bool interrupt = false, terminate = false, hungUp = false, stop = false, resize = false;
   for (;;) {
     const ssize_t count = read(gSignalPipe[0], received, sizeof received);
     if (count <= 0) break;
@@ -315,7 +341,7 @@ void TerminalConsole::HandleSignals() {
       switch (received[i]) {
         case SIGINT: interrupt = true; break;
         case SIGTERM: terminate = true; break;
-        case SIGHUP: hangup = true; break;
+        case SIGHUP: hungUp = true; break;
         case SIGTSTP: stop = true; break;
         case SIGCONT: break;  // counted by the handler
         case SIGWINCH: resize = true; break;
@@ -323,7 +349,7 @@ void TerminalConsole::HandleSignals() {
       }
     }
   }
-  if (hangup) throw ProgramEnd{128 + SIGHUP, "", true};
+  if (hungUp) throw ProgramEnd{128 + SIGHUP, "", true};
   if (terminate) throw ProgramEnd{128 + SIGTERM, "", true};
   if (interrupt) throw ProgramEnd{128 + SIGINT, "", true};
   if (stop) {
