@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
 
 constexpr auto kStartTimeout = 10s;  // the credits alone stay 3 s
 const char* const kMenuTitle = "[ NEWSKIT: Main Menu ]";
@@ -41,15 +42,6 @@ void ChooseExit(PtySession& session) {
   session.Press(Key::kEnter);
 }
 
-std::vector<std::string> Names(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The start directory holds its packet and, in the work directory's place, a link into another
 // directory that holds a packet, final comments and section files of its own.
 class LinkedWorkDirectoryTest : public ::testing::Test {
@@ -71,8 +63,8 @@ class LinkedWorkDirectoryTest : public ::testing::Test {
   void ExpectOtherUntouched() const {
     EXPECT_EQ(top.Read("other/news/NEWS.USA"), "theirs\r\n");
     EXPECT_EQ(top.Read("other/news/STITLES.OLR"), "NEWS\r\n");
-    EXPECT_EQ(Names(Other() / "news"), (std::vector<std::string>{"NEWS.USA", "STITLES.OLR"}));
-    EXPECT_EQ(Names(Other()), (std::vector<std::string>{"FINALCOM.DOC", "USAT0909.ZIP", "news"}));
+    EXPECT_EQ(test::EntryNames(Other() / "news"), (Names{"NEWS.USA", "STITLES.OLR"}));
+    EXPECT_EQ(test::EntryNames(Other()), (Names{"FINALCOM.DOC", "USAT0909.ZIP", "news"}));
     EXPECT_TRUE(fs::is_symlink(Start() / "USAT$$$"));
   }
 
@@ -106,7 +98,7 @@ TEST_F(LinkedWorkDirectoryTest, TheLinkIsNeverFollowedAndTheRunStaysInItsStartDi
   // The other directory's final comments were never shown: the run ended where it started.
   EXPECT_EQ(session.Output().find("Final comments of another directory"), std::string::npos);
   ExpectOtherUntouched();
-  EXPECT_EQ(Names(Start()), (std::vector<std::string>{"NKIT.CFG", "USAT$$$", "USAT1222.ZIP"}));
+  EXPECT_EQ(test::EntryNames(Start()), (Names{"NKIT.CFG", "USAT$$$", "USAT1222.ZIP"}));
 }
 
 class SecondReaderTest : public ::testing::Test {

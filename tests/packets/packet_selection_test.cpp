@@ -32,14 +32,7 @@ class PacketSelectionTest : public ::testing::Test {
   void MakePacket(const std::string& name, const std::vector<test::ZipMember>& members) {
     test::WriteZip(dir.Path() / name, members);
   }
-  std::vector<std::string> WorkFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.Path() / "USAT$$$")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> WorkFiles() const { return test::EntryNames(dir.Path() / "USAT$$$"); }
   TempDir dir;
   shell::Settings settings;
   RunState state;

@@ -25,15 +25,6 @@ class WorkDirectoryTest : public ::testing::Test {
   dos::StartDirectory start;
 };
 
-std::vector<std::string> Names(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(WorkDirectoryTest, EnterMakesEntersAndEmptiesIt) {
   ASSERT_TRUE(EnterWorkDirectory());
   EXPECT_EQ(fs::current_path(), dir.Path() / "USAT$$$");
@@ -90,7 +81,7 @@ TEST_P(LeaveWorkDirectoryCases, DeletesPacketFilesFromInsideOrFromTheStartDirect
     if (fromInside) fs::current_path(dir.Path() / "USAT$$$");
     LeaveWorkDirectory(start);
     EXPECT_EQ(fs::current_path(), dir.Path()) << fromInside;
-    EXPECT_EQ(Names(dir.Path() / "USAT$$$"), GetParam().remaining) << fromInside;
+    EXPECT_EQ(test::EntryNames(dir.Path() / "USAT$$$"), GetParam().remaining) << fromInside;
   }
 }
 
@@ -120,7 +111,7 @@ TEST_F(WorkDirectoryTest, AStaleWorkDirectoryWithAnotherFileKeepsOnlyThatFile) {
   dir.Write("USAT$$$/STITLES.OLR", "x");
   dir.Write("USAT$$$/MINE.TXT", "keep");
   RemoveStaleWorkDirectory(start);
-  EXPECT_EQ(Names(dir.Path() / "USAT$$$"), std::vector<std::string>{"MINE.TXT"});
+  EXPECT_EQ(test::EntryNames(dir.Path() / "USAT$$$"), std::vector<std::string>{"MINE.TXT"});
   EXPECT_EQ(fs::current_path(), dir.Path());
 }
 

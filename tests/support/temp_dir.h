@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace newskit::test {
+
+// The names of the entries of a directory, in sorted order.
+std::vector<std::string> EntryNames(const std::filesystem::path& directory);
 
 class TempDir {
  public:
