@@ -4,8 +4,8 @@
 // in words fit for a notice ("Permission denied", "the archive is damaged"). Result<T> carries a
 // value on success; Result<> carries nothing else.
 //
-//   Result<> Save(...)            { ...; if (failed) return Failure{"the disk is full"}; return Success(); }
-//   Result<int> Open(...)         { ...; return fd; }
+//   Result<> Save(...) { ...; if (full) return Failure{"the disk is full"}; return Success(); }
+//   Result<int> Open(...) { ...; return fd; }
 //   if (const Result<> saved = Save(...); !saved.Ok()) ShowNotice(..., saved.Reason(), ...);
 
 #include <optional>
@@ -51,7 +51,8 @@ class [[nodiscard]] Result<void> {
  public:
   Result() = default;  // success
   Result(Failure failure)  // NOLINT(google-explicit-constructor): failure
-      : ok_(false), reason_(failure.reason.empty() ? std::string("failed") : std::move(failure.reason)) {}
+      : ok_(false),
+        reason_(failure.reason.empty() ? std::string("failed") : std::move(failure.reason)) {}
 
   bool Ok() const { return ok_; }
   // "" on success.

@@ -65,7 +65,8 @@ bool EnterRealSubdirectory(std::string_view name) {
   const auto host = HostPathHere(name);
   if (!host) return false;
   // O_NOFOLLOW: a link put in the directory's place between a check and the change is refused too.
-  const FileDescriptor directory(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor directory(
+      ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   return directory.Valid() && ::fchdir(directory.Get()) == 0;
 }
 

@@ -27,10 +27,10 @@ std::string PickerSizeText(const dos::DirRow& row);
 std::string PickerLine(const dos::DirRow& row, int layout);
 
 // Shows table rows 1, 2, ... up to the first empty name (at most 255) in a pick list with its
-// top-left corner at `corner` and returns the table row chosen with Enter. visibleRows is lowered to the number of
-// entries when there are fewer; marks is passed through as the pick list takes and returns it.
-// An empty table (row 1 has no name) returns 0 at once without drawing.
-int FilePicker(Console& console, Point corner, const WindowStyle& style, int layout, int& visibleRows,
-               const dos::DirTable& table, std::string& marks);
+// top-left corner at `corner` and returns the table row chosen with Enter. visibleRows is lowered
+// to the number of entries when there are fewer; marks is passed through as the pick list takes and
+// returns it. An empty table (row 1 has no name) returns 0 at once without drawing.
+int FilePicker(Console& console, Point corner, const WindowStyle& style, int layout,
+               int& visibleRows, const dos::DirTable& table, std::string& marks);
 
 }  // namespace newskit::ui

@@ -58,7 +58,8 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
   const int total = EntryLineWidth(entries);
   DrawBox(console, Rect::At(corner, 3, total + 3), style, "");
   if (!title.empty()) {
-    PrintAt(console, corner.row, corner.col + 2, style.windowForeground, style.windowBackground, title);
+    PrintAt(console, corner.row, corner.col + 2, style.windowForeground, style.windowBackground,
+            title);
   }
 
   int choice = 1;

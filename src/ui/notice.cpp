@@ -18,7 +18,8 @@ constexpr int kFileErrorExitStatus = 1;
 void ShowNotice(Console& console, const WindowStyle& style, std::string_view text, int seconds) {
   ClearToGround(console);
   DrawBox(console, {9, 15, 11, 65}, style, "[ Notice ]");
-  PrintAt(console, 10, 0, kBrightWhite, kRed, text.substr(0, std::min(text.size(), std::size_t{kNoticeWidth})));
+  PrintAt(console, 10, 0, kBrightWhite, kRed,
+          text.substr(0, std::min(text.size(), std::size_t{kNoticeWidth})));
   Pause(console, seconds);
 }
 

@@ -18,6 +18,7 @@ void ShowNotice(Console& console, const WindowStyle& style, std::string_view tex
 
 // Draws the notice naming the file over whatever the screen shows and ends the program with exit
 // status 1; its four lines are repeated on standard error once the terminal is restored.
-[[noreturn]] void FileErrorNotice(Console& console, const WindowStyle& style, std::string_view fileName);
+[[noreturn]] void FileErrorNotice(Console& console, const WindowStyle& style,
+                                  std::string_view fileName);
 
 }  // namespace newskit::ui

@@ -103,7 +103,8 @@ ScrollKey ScrollKeyFor(int code) {
 }
 
 ScrollState StartScroll(ScrollMode mode, int count, int visibleRows) {
-  const int rows = mode == ScrollMode::kWrap ? count : std::clamp(visibleRows, 1, std::max(count, 1));
+  const int rows =
+      mode == ScrollMode::kWrap ? count : std::clamp(visibleRows, 1, std::max(count, 1));
   return {mode, count, rows, 1, 1};
 }
 

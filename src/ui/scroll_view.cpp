@@ -8,7 +8,8 @@
 
 namespace newskit::ui {
 
-ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state, ScrollKey key) {
+ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
+                           ScrollKey key) {
   const ScrollStep step = Scroll(state, key);
   if (step.refused) Alert(console);
   if (step.redraw) {
@@ -19,8 +20,9 @@ ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState
   return step.state;
 }
 
-ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
-                          const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey) {
+ScrollState RunScrollLoop(
+    Console& console, ScrollView& view, ScrollState state,
+    const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey) {
   view.DrawPage(state);
   for (;;) {
     const std::string key = console.WaitKey();

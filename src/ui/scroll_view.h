@@ -23,7 +23,8 @@ class ScrollView {
 
 // Applies a movement key: sounds Alert where the model refuses it, then has the view draw the new
 // page or the step. Returns the state after the key.
-ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state, ScrollKey key);
+ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
+                           ScrollKey key);
 
 // What a window makes of one key.
 enum class KeyAction {
@@ -34,8 +35,9 @@ enum class KeyAction {
 };
 
 // Draws the page, then reads keys until `onKey` answers kDone, and returns the state at that key.
-ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
-                          const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey);
+ScrollState RunScrollLoop(
+    Console& console, ScrollView& view, ScrollState state,
+    const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey);
 
 // The scroll-position mark. Its kind for `position` (1 to count) in a list whose last reachable
 // position is `last`: only, first, last, else middle.

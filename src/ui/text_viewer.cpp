@@ -27,8 +27,8 @@ class TextView : public ScrollView {
   // The text rectangle moves by one row and only the line coming into view is written.
   void DrawStep(const ScrollState& /*before*/, const ScrollStep& step) override {
     const ScrollState& state = step.state;
-    ScrollRegion(console_, Rect::At({corner_.row + 1, corner_.col + 1}, state.visibleRows, width_), 1,
-                 step.scrolled, "");
+    ScrollRegion(console_, Rect::At({corner_.row + 1, corner_.col + 1}, state.visibleRows, width_),
+                 1, step.scrolled, "");
     if (step.scrolled > 0) {
       DrawLine(state.visibleRows, state.top + state.visibleRows - 1);
     } else {
@@ -39,16 +39,17 @@ class TextView : public ScrollView {
 
  private:
   void DrawLine(int textRow, int line) {
-    PrintAt(console_, corner_.row + textRow, corner_.col + 1, style_.textColor, style_.windowBackground,
-            FitLine(lines_[static_cast<std::size_t>(line - 1)], width_));
+    PrintAt(console_, corner_.row + textRow, corner_.col + 1, style_.textColor,
+            style_.windowBackground, FitLine(lines_[static_cast<std::size_t>(line - 1)], width_));
   }
 
   void DrawPositionMark(const ScrollState& state) {
     // A text no longer than the window never leaves top 1; its ratio of 0 is never divided by.
-    const float ratio = static_cast<float>(state.count - state.visibleRows) /
-                        static_cast<float>(state.visibleRows);
+    const float ratio =
+        static_cast<float>(state.count - state.visibleRows) / static_cast<float>(state.visibleRows);
     MovePositionMark(console_, markRow_, corner_.row, corner_.col + width_ + 2, style_.textColor,
-                     style_.windowBackground, PositionMarkFor(state.top, state.count, state.MaxTop()),
+                     style_.windowBackground,
+                     PositionMarkFor(state.top, state.count, state.MaxTop()),
                      PositionMarkRow(state.top, state.count, ratio, state.visibleRows));
   }
 
@@ -124,7 +125,8 @@ int TextViewer(Console& console, std::string_view fileName, int maxLines, Point 
   if (count == 0 || count == -1) return count;
   const int n = std::abs(count);
   // The last row of a cut text says so with a row of stars.
-  if (count < 0) lines[static_cast<std::size_t>(n - 1)] = std::string(FitLine("", width).size(), '*');
+  if (count < 0)
+    lines[static_cast<std::size_t>(n - 1)] = std::string(FitLine("", width).size(), '*');
   ViewLines(console, corner, style,
             std::span<const std::string>(lines).first(static_cast<std::size_t>(n)), visibleRows,
             width, title, mode);

@@ -22,6 +22,7 @@ using test::AttrAt;
 using test::RowText;
 using test::ScriptedConsole;
 using test::TempDir;
+using enum shell::ReadingMode;
 
 class PacketSelectionTest : public ::testing::Test {
  protected:
@@ -94,10 +95,10 @@ TEST_P(NextScreenByMode, FollowsTheReadingMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NextScreenByMode,
-                         ::testing::Values(ModeCase{shell::ReadingMode::kNone, ScreenId::kMainMenu},
-                                           ModeCase{shell::ReadingMode::kArticles, ScreenId::kSectionBrowser},
-                                           ModeCase{shell::ReadingMode::kHeadlines, ScreenId::kScanHeadlines},
-                                           ModeCase{shell::ReadingMode::kSections, ScreenId::kSectionMenu}));
+                         ::testing::Values(ModeCase{kNone, ScreenId::kMainMenu},
+                                           ModeCase{kArticles, ScreenId::kSectionBrowser},
+                                           ModeCase{kHeadlines, ScreenId::kScanHeadlines},
+                                           ModeCase{kSections, ScreenId::kSectionMenu}));
 
 TEST_F(PacketSelectionTest, ASecondSelectionEmptiesTheWorkDirectoryOfTheFirstPacket) {
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}, {"NEWS.USA", "a"}, {"SPORTS.USA", "a"}});

@@ -23,6 +23,7 @@ using test::RowText;
 using test::ScriptedConsole;
 using test::TempDir;
 using ui::MakeAttribute;
+using enum ReadingMode;
 
 constexpr Date kToday{2026, 12, 22};
 const std::vector<std::string> kExit = {ui::keys::kLeft, ui::keys::kEnter};
@@ -44,11 +45,16 @@ class SpineTest : public ::testing::Test {
 // cyan, y yellow and b light blue on blue, r red on cyan, h the highlight (black on white), k the
 // key help (blue on cyan).
 const std::map<char, std::uint8_t> kLegend = {
-    {'g', MakeAttribute(ui::kBrightWhite, ui::kCyan)}, {'w', MakeAttribute(ui::kWhite, ui::kBlue)},
-    {'s', ui::kShadowAttribute},                        {'W', MakeAttribute(ui::kBrightWhite, ui::kBlue)},
-    {'c', MakeAttribute(ui::kCyan, ui::kBlue)},         {'y', MakeAttribute(ui::kYellow, ui::kBlue)},
-    {'b', MakeAttribute(ui::kLightBlue, ui::kBlue)},    {'r', MakeAttribute(ui::kRed, ui::kCyan)},
-    {'h', ui::kHighlightAttribute},                     {'k', MakeAttribute(ui::kBlue, ui::kCyan)},
+    {'g', MakeAttribute(ui::kBrightWhite, ui::kCyan)},
+    {'w', MakeAttribute(ui::kWhite, ui::kBlue)},
+    {'s', ui::kShadowAttribute},
+    {'W', MakeAttribute(ui::kBrightWhite, ui::kBlue)},
+    {'c', MakeAttribute(ui::kCyan, ui::kBlue)},
+    {'y', MakeAttribute(ui::kYellow, ui::kBlue)},
+    {'b', MakeAttribute(ui::kLightBlue, ui::kBlue)},
+    {'r', MakeAttribute(ui::kRed, ui::kCyan)},
+    {'h', ui::kHighlightAttribute},
+    {'k', MakeAttribute(ui::kBlue, ui::kCyan)},
 };
 
 const test::GoldenScreen kCreditsScreen{
@@ -218,18 +224,18 @@ TEST_P(MainMenuChoices, NameTheNextScreenAndRecordTheReadingMode) {
   const auto& c = GetParam();
   ScriptedConsole console(test::Keys().Right(c.rights).Enter());
   RunState state;
-  state.readingMode = ReadingMode::kArticles;
+  state.readingMode = kArticles;
   EXPECT_EQ(MainMenu(console, Settings{}, state), c.next);
   EXPECT_EQ(state.readingMode, c.mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MainMenuChoices,
-                         ::testing::Values(ChoiceCase{0, ScreenId::kPacketSelection, ReadingMode::kArticles},
-                                           ChoiceCase{1, ScreenId::kScanHeadlines, ReadingMode::kHeadlines},
-                                           ChoiceCase{2, ScreenId::kSectionMenu, ReadingMode::kSections},
-                                           ChoiceCase{3, ScreenId::kSectionBrowser, ReadingMode::kArticles},
-                                           ChoiceCase{4, ScreenId::kConfigMenu, ReadingMode::kArticles},
-                                           ChoiceCase{5, ScreenId::kShutDown, ReadingMode::kArticles}));
+                         ::testing::Values(ChoiceCase{0, ScreenId::kPacketSelection, kArticles},
+                                           ChoiceCase{1, ScreenId::kScanHeadlines, kHeadlines},
+                                           ChoiceCase{2, ScreenId::kSectionMenu, kSections},
+                                           ChoiceCase{3, ScreenId::kSectionBrowser, kArticles},
+                                           ChoiceCase{4, ScreenId::kConfigMenu, kArticles},
+                                           ChoiceCase{5, ScreenId::kShutDown, kArticles}));
 
 struct NeedCase {
   ScreenId screen;
@@ -294,9 +300,9 @@ TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenA
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReadingScreenEntry,
-                         ::testing::Values(EntryCase{ScreenId::kScanHeadlines, ReadingMode::kHeadlines},
-                                           EntryCase{ScreenId::kSectionMenu, ReadingMode::kSections},
-                                           EntryCase{ScreenId::kSectionBrowser, ReadingMode::kArticles}));
+                         ::testing::Values(EntryCase{ScreenId::kScanHeadlines, kHeadlines},
+                                           EntryCase{ScreenId::kSectionMenu, kSections},
+                                           EntryCase{ScreenId::kSectionBrowser, kArticles}));
 
 TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
