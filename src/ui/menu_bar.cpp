@@ -52,6 +52,11 @@ std::vector<std::string> SplitMenuEntries(std::string_view items) {
 
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
             std::string_view title) {
+  return MenuBar(console, corner, style, items, title, {});
+}
+
+int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
+            std::string_view title, const std::function<bool(std::string_view key)>& onOtherKey) {
   const std::vector<std::string> entries = SplitMenuEntries(items);
   if (entries.empty()) return 0;
   const int count = static_cast<int>(entries.size());
@@ -65,7 +70,8 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
   int choice = 1;
   DrawEntries(console, corner, style, entries, choice);
   for (;;) {
-    switch (keys::LastCode(console.WaitKey())) {
+    const std::string key = console.WaitKey();
+    switch (keys::LastCode(key)) {
       case keys::kEnterCode:
         return choice;
       case keys::kScanRight:
@@ -77,7 +83,7 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
         DrawEntries(console, corner, style, entries, choice);
         break;
       default:
-        Alert(console);
+        if (!(onOtherKey && keys::IsExtended(key) && onOtherKey(key))) Alert(console);
         break;
     }
   }

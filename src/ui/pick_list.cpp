@@ -101,7 +101,7 @@ int PickList(Console& console, Point corner, const WindowStyle& style,
   width = std::clamp(width, 0, std::max(kScreenCols - corner.col - 5, 0));
 
   const Rect frame = Rect::At(corner, visibleRows + 2, width + 6);
-  DrawBox(console, frame, style, title);
+  DrawBox(console, frame, style, TitleThatFits(title, frame));
   DrawDivider(console, {frame.top, corner.col + width + 3}, {frame.bottom, corner.col + width + 3},
               VerticalDividerKindFor(style.boxType), style);
   PickListView view(console, corner, style, items, width, marks);

@@ -1,5 +1,6 @@
 #include "ui/primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -109,6 +110,11 @@ void DrawBox(Console& console, const Rect& box, const WindowStyle& style, std::s
   DirectWrite(console, frame.bottomLeft + std::string(inner, frame.horizontal) + frame.bottomRight,
               bottom, left, attribute);
   if (!title.empty()) DirectWrite(console, title, top, left + 3, attribute);
+}
+
+std::string_view TitleThatFits(std::string_view title, const Rect& box) {
+  const int room = std::max(box.right - box.left - 3, 0);
+  return title.substr(0, std::min(title.size(), static_cast<std::size_t>(room)));
 }
 
 void DrawDivider(Console& console, Point from, Point to, int kind, const WindowStyle& style) {

@@ -43,6 +43,10 @@ void Alert(Console& console);
 // nothing else.
 void DrawBox(Console& console, const Rect& box, const WindowStyle& style, std::string_view title);
 
+// The part of a title that fits on the top side of a box, from three columns right of its left
+// corner up to the column before its right corner (DrawBox writes a title as it is given).
+std::string_view TitleThatFits(std::string_view title, const Rect& box);
+
 // A divider in the style's frame colours with a junction at each end. Kinds 1 to 4 run along
 // from.row from from.col to to.col, kinds 5 to 8 down from.col from from.row to to.row; kind 0
 // (and any value outside 0 to 8) writes code-0 cells.
