@@ -72,8 +72,10 @@ TerminalInput DecodeTerminalInput(bool functionKey, std::uint32_t code) {
       break;
   }
   const auto cp437Code = cp437::FromUnicode(static_cast<char32_t>(code));
-  // Code 0 and the C1 controls have no glyph; FromUnicode gives nothing for the latter.
-  if (!cp437Code || *cp437Code == 0) return Key(keys::kUnknown);
+  // Code 0 and the C1 controls have no glyph; FromUnicode gives nothing for the latter. The house
+  // sign would be code 127, the DEL byte, which the line editor takes for Backspace: typed, it is
+  // refused rather than erasing.
+  if (!cp437Code || *cp437Code == 0 || *cp437Code == 127) return Key(keys::kUnknown);
   return Key(keys::Ordinary(static_cast<char>(*cp437Code)));
 }
 

@@ -69,6 +69,7 @@ std::vector<KeyCase> CommonKeys() {
       {"e acute typed as UTF-8", "\xC3\xA9", std::string(1, '\x82')},
       {"box character typed as UTF-8", "\xE2\x95\x90", std::string(1, '\xCD')},
       {"euro sign, which CP437 lacks", "\xE2\x82\xAC", keys::kUnknown},
+      {"house sign, whose code is the DEL byte", "\xE2\x8C\x82", keys::kUnknown},
       {"Ctrl+Space", std::string(1, '\0'), keys::kUnknown},
   };
 }
