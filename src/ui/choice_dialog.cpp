@@ -1,0 +1,104 @@
+#include "ui/choice_dialog.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "ui/console/keys.h"
+#include "ui/primitives.h"
+#include "ui/scroll_view.h"
+
+namespace newskit::ui {
+namespace {
+
+// n / 2 to the nearest integer, halves to the even one (n >= 0): how the dialog centres.
+int HalfToEven(int n) {
+  const int half = n / 2;
+  return n % 2 != 0 && half % 2 != 0 ? half + 1 : half;
+}
+
+// The divider under the title is always a double line, its junctions fitting the box's sides:
+// kind 1 for double vertical sides (box types 1, 3, 5, 7), kind 2 for single ones; kind 0 writes
+// code-0 cells for a box without a frame.
+int TitleDividerKindFor(int boxType) {
+  if (boxType < 1 || boxType > kMaxBoxType) return 0;
+  return boxType % 2 == 1 ? 1 : 2;
+}
+
+// The entry lines, a list shown whole whose highlight goes round: the scroll model's wrap mode.
+class ChoiceDialogView : public ScrollView {
+ public:
+  ChoiceDialogView(Console& console, std::vector<std::string> lines, Point firstLine,
+                   std::uint8_t textAttribute)
+      : console_(console), lines_(std::move(lines)), firstLine_(firstLine),
+        textAttribute_(textAttribute) {}
+
+  void DrawPage(const ScrollState& state) override {
+    for (int i = 1; i <= state.count; ++i) Draw(i, i == state.current);
+  }
+
+  void DrawStep(const ScrollState& before, const ScrollStep& step) override {
+    Draw(before.current, false);
+    Draw(step.state.current, true);
+  }
+
+ private:
+  void Draw(int entry, bool highlighted) {
+    DirectWrite(console_, lines_[static_cast<std::size_t>(entry - 1)], firstLine_.row + entry - 1,
+                firstLine_.col, highlighted ? kHighlightAttribute : textAttribute_);
+  }
+
+  Console& console_;
+  const std::vector<std::string> lines_;
+  const Point firstLine_;
+  const std::uint8_t textAttribute_;
+};
+
+}  // namespace
+
+int ChoiceDialog(Console& console, Point corner, const WindowStyle& style,
+                 const std::vector<std::string>& items) {
+  if (items.size() < 2) return 0;
+  const std::size_t count = std::min(items.size() - 1, kMaxChoices);
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i <= count; ++i) longest = std::max(longest, items[i].size());
+  // Never wider than the screen: cells written past column 80 would land on the next row.
+  const int width =
+      std::min(static_cast<int>(longest) + 3, std::max(kScreenCols - corner.col - 2, 0));
+  const int right = corner.col + width + 2;
+
+  const std::string& title = items[0];
+  const bool titled = !title.empty();
+  const Point firstLine{corner.row + (titled ? 3 : 1), corner.col + 1};
+  DrawBox(console, {corner.row, corner.col, firstLine.row + static_cast<int>(count), right}, style,
+          "");
+  if (titled) {
+    DrawDivider(console, {corner.row + 2, corner.col}, {corner.row + 2, right},
+                TitleDividerKindFor(style.boxType), style);
+    const std::string_view shown =
+        std::string_view(title).substr(0, static_cast<std::size_t>(std::max(width - 3, 0)));
+    DirectWrite(console, shown, corner.row + 1,
+                HalfToEven(corner.col + right) - HalfToEven(static_cast<int>(shown.size())),
+                style.TextAttribute());
+  }
+
+  // Two blanks, the entry, blanks across the box's whole inside.
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i <= count; ++i) {
+    std::string line = "  " + items[i];
+    line.resize(static_cast<std::size_t>(right - corner.col - 1), ' ');
+    lines.push_back(std::move(line));
+  }
+  ChoiceDialogView view(console, std::move(lines), firstLine, style.TextAttribute());
+  const int entries = static_cast<int>(count);
+  // Every key but Enter goes to the model, which moves on Up and Down and refuses the rest.
+  const ScrollState chosen =
+      RunScrollLoop(console, view, StartScroll(ScrollMode::kWrap, entries, entries),
+                    [](std::string_view key, const ScrollState&) {
+                      return keys::LastCode(key) == keys::kEnterCode ? KeyAction::kDone
+                                                                     : KeyAction::kScroll;
+                    });
+  return chosen.current;
+}
+
+}  // namespace newskit::ui

@@ -1,0 +1,26 @@
+#pragma once
+// A framed vertical menu under a title line: Up and Down move a highlight bar round the entries,
+// Enter chooses. There is no way out without a choice.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ui/console/console.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
+
+namespace newskit::ui {
+
+inline constexpr std::size_t kMaxChoices = 20;
+
+// Shows the entries items[1] to items[count] in a box whose top-left corner is `corner`, under the
+// title items[0] ("" for none) and a divider, the box as wide as the longest line needs; title
+// and entries in the style's text colour, frame and divider in its frame colours. Entries past
+// the 20th are dropped. The key's last character is its code, so the letters "P" and "H" move
+// like Down and Up. Returns the entry (1 to count) highlighted at Enter, or 0 at once, drawing
+// nothing, when there is no entry.
+int ChoiceDialog(Console& console, Point corner, const WindowStyle& style,
+                 const std::vector<std::string>& items);
+
+}  // namespace newskit::ui
