@@ -19,4 +19,7 @@ shell::ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, 
 shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                             ReadingState& reading);
 
+// The colours of the section and article lists, with the box type of the settings.
+ui::WindowStyle ListStyle(const shell::Settings& settings);
+
 }  // namespace newskit::news

@@ -1,0 +1,23 @@
+#pragma once
+// File and Print of the article window: the article's own lines (never its title, never wrapped)
+// appended to the save file or sent to the printer. A failure is told in a notice.
+
+#include <string>
+#include <vector>
+
+#include "shell/settings.h"
+#include "ui/console/console.h"
+
+namespace newskit::news {
+
+inline constexpr const char* kSaveFileName = "NKITSAVE.TXT";
+
+// homeDirectory + "\NKITSAVE.TXT".
+std::string SaveFilePath(const shell::Settings& settings);
+
+void SaveArticle(ui::Console& console, const shell::Settings& settings,
+                 const std::vector<std::string>& lines);
+void PrintArticle(ui::Console& console, const shell::Settings& settings,
+                  const std::vector<std::string>& lines);
+
+}  // namespace newskit::news

@@ -1,0 +1,46 @@
+// The article list and the article window under its menu bar, with File and Print.
+
+#include "news/article_output.h"
+#include "news/article_window.h"
+#include "news/packet_files.h"
+#include "news/reading_screens.h"
+#include "ui/ground.h"
+#include "ui/notice.h"
+#include "ui/pick_list.h"
+
+namespace newskit::news {
+
+using shell::ScreenId;
+
+ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
+                     ReadingState& reading) {
+  if (reading.articleTitles.empty()) {
+    ui::ShowNotice(console, settings.Style(), "This section holds no articles.", settings.noticeSeconds);
+    return ScreenId::kSectionList;
+  }
+  ui::ClearToGround(console);
+  const std::string section =
+      reading.currentSection >= 1 &&
+              reading.currentSection <= static_cast<int>(reading.sectionTitles.size())
+          ? reading.sectionTitles[static_cast<std::size_t>(reading.currentSection - 1)]
+          : std::string();
+  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+  int visibleRows = 10;
+  std::string marks = "N";
+  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitles,
+                                  visibleRows, 42, "[ NEWSKIT: Articles: " + section + " ]", marks);
+  const std::string& titleLine = reading.articleTitles[static_cast<std::size_t>(choice - 1)];
+  reading.articleText = LoadArticleText(reading.currentFileName, titleLine);
+
+  ui::ClearToGround(console);
+  switch (ShowArticle(console, settings.Style(), titleLine, WrapArticle(reading.articleText))) {
+    case ArticleChoice::kArticle: return ScreenId::kArticleList;
+    case ArticleChoice::kSection: return ScreenId::kSectionList;
+    case ArticleChoice::kMenu: return ScreenId::kMainMenu;
+    case ArticleChoice::kFile: SaveArticle(console, settings, reading.articleText); break;
+    case ArticleChoice::kPrint: PrintArticle(console, settings, reading.articleText); break;
+  }
+  return ScreenId::kArticleList;
+}
+
+}  // namespace newskit::news

@@ -1,0 +1,50 @@
+// The article path's first screen: the section list. Entered from the main menu or after
+// unpacking it rebuilds the section titles from the headline file first; from the article
+// reader's "Section" it shows the list loaded last.
+
+#include "news/packet_files.h"
+#include "news/reading_screens.h"
+#include "ui/ground.h"
+#include "ui/notice.h"
+#include "ui/pick_list.h"
+#include "ui/primitives.h"
+
+namespace newskit::news {
+
+using shell::ScreenId;
+
+ui::WindowStyle ListStyle(const shell::Settings& settings) {
+  // The lists' colours are their own; only the box type follows the settings.
+  return {settings.boxType, ui::kWhite, ui::kCyan, ui::kBlue};
+}
+
+ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
+                        ReadingState& reading, bool rebuildTitles) {
+  if (rebuildTitles) {
+    // A title file that cannot be written leaves no titles: the notice below tells it.
+    (void)ExtractSectionTitles();
+    reading.sectionTitles = LoadSectionTitles();
+  }
+  if (reading.sectionTitles.empty()) {
+    ui::ShowNotice(console, settings.Style(), "This packet lists no sections.", settings.noticeSeconds);
+    return ScreenId::kMainMenu;
+  }
+  ui::ClearToGround(console);
+  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+  int visibleRows = 10;
+  std::string marks = "N";
+  reading.currentSection = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitles,
+                                        visibleRows, 40, "[ NEWSKIT: Sections ]", marks);
+  const auto file =
+      SectionFileFor(reading.sectionTitles[static_cast<std::size_t>(reading.currentSection - 1)]);
+  if (!file) {
+    // No section file goes by that title: nothing to list, so the sections come back.
+    ui::Alert(console);
+    return ScreenId::kSectionList;
+  }
+  reading.currentFileName = *file;
+  reading.articleTitles = ScanArticleTitles(reading.currentFileName);
+  return ScreenId::kArticleList;
+}
+
+}  // namespace newskit::news
