@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "dos/host_path.h"
 #include "dos/path_parts.h"
 #include "dos/posix.h"
+#include "dos/printer.h"
 #include "base/cp437.h"
 
 namespace newskit::dos {
@@ -147,26 +147,6 @@ bool IsCurrentDirectory(const std::string& hostPath) {
 // The argument the way ChangeDir, RemoveDir and DeleteFiles hand it to DOS; "" when empty.
 std::string UpperCut(std::string_view text) { return DosUpper(text.substr(0, text.find('\0'))); }
 
-bool LpOnSearchPath() {
-  const char* path = std::getenv("PATH");
-  std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    const std::size_t colon = directories.find(':');
-    const std::string_view directory = directories.substr(0, colon);
-    // An empty entry would mean the working directory; a printer program is not looked for there.
-    if (!directory.empty()) {
-      const std::string candidate = JoinHostPath(std::string(directory), "lp");
-      struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-          ::access(candidate.c_str(), X_OK) == 0) {
-        return true;
-      }
-    }
-    if (colon == std::string_view::npos) return false;
-    directories.remove_prefix(colon + 1);
-  }
-}
-
 }  // namespace
 
 int FindFirstEntry(std::string_view pattern, std::string& buffer, int mask) {
@@ -287,7 +267,7 @@ int PrinterReadyFromStatus(std::uint8_t status) { return (status & 0x38) != 0 ? 
 std::uint8_t PrinterStatus(int printer) {
   // Only the first printer exists: the system's spooler.
   if (printer != 1) return 0x00;
-  return LpOnSearchPath() ? 0x90 : 0x00;
+  return FindLpProgram() ? 0x90 : 0x00;
 }
 
 int PrinterReady(int printer) { return PrinterReadyFromStatus(PrinterStatus(printer)); }

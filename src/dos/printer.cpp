@@ -1,0 +1,424 @@
+#include "dos/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if __has_include(<linux/close_range.h>)
+#include <linux/close_range.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "base/cp437.h"
+#include "dos/biosutil.h"
+#include "dos/path_parts.h"
+#include "dos/posix.h"
+#include "dos/save_file.h"
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
+namespace newskit::dos {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kWriteChunk = 64 * 1024;
+// A first line is all that is shown; the rest of lp's error output is read and dropped.
+constexpr std::size_t kKeptErrorBytes = 4096;
+// Without a pidfd the end of lp is asked after every wake-up, at least this often.
+constexpr int kReapIntervalMs = 10;
+
+constexpr std::string_view kTimedOut = "lp did not finish in time and was stopped";
+constexpr std::string_view kNotAllTaken = "lp did not take the whole record";
+constexpr std::string_view kCannotRun = "lp cannot be run: ";
+static_assert(kTimedOut.size() <= kMaxPrintReasonLength &&
+                  kNotAllTaken.size() <= kMaxPrintReasonLength,
+              "a reason fits the notice line");
+
+Failure Because(std::string reason) {
+  if (reason.size() > kMaxPrintReasonLength) reason.resize(kMaxPrintReasonLength);
+  return Failure{std::move(reason)};
+}
+
+Failure CannotRun(int error) { return Because(std::string(kCannotRun) + ErrorText(error)); }
+
+// Host text (UTF-8) as a notice can show it: in CP437 with "?" for what CP437 lacks, control codes
+// as blanks, without blanks around it.
+std::string NoticeText(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    const auto ch = cp437::TakeUtf8(text);
+    const auto code = ch ? cp437::FromUnicode(*ch) : std::nullopt;
+    if (!code) {
+      shown += '?';
+    } else if (*code < 0x20 || *code == 0x7F) {
+      shown += ' ';
+    } else {
+      shown += static_cast<char>(*code);
+    }
+  }
+  const std::size_t first = shown.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+}
+
+// The first line of lp's error output that says anything; "" when none does.
+std::string FirstErrorLine(std::string_view errors) {
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    std::string line = NoticeText(errors.substr(0, end));
+    if (!line.empty() || end == std::string_view::npos) return line;
+    errors.remove_prefix(end + 1);
+  }
+  return "";
+}
+
+// Moves the descriptor above the standard three, so that setting up lp's 0, 1 and 2 cannot
+// overwrite another of its descriptors before it is used. False (errno set) when it cannot.
+bool AboveStandard(FileDescriptor& fd) {
+  if (fd.Get() > STDERR_FILENO) return true;
+  FileDescriptor moved(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+  if (!moved.Valid()) return false;
+  fd = std::move(moved);
+  return true;
+}
+
+bool SetNonBlocking(const FileDescriptor& fd) {
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  return flags != -1 && ::fcntl(fd.Get(), F_SETFL, flags | O_NONBLOCK) != -1;
+}
+
+struct Pipe {
+  FileDescriptor read;
+  FileDescriptor write;
+};
+
+Result<Pipe> MakePipe() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return Failure{ErrorText(errno)};
+  Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+  if (!AboveStandard(pipe.read) || !AboveStandard(pipe.write)) return Failure{ErrorText(errno)};
+  return pipe;
+}
+
+// Holds SIGPIPE off for this thread while lp's input is written, since the program keeps the
+// default action, which would end it when lp stops reading; a write then fails with EPIPE
+// instead. The SIGPIPE our writes raised is taken away before the hold ends, so the program never
+// sees it; one that was pending before is left as it was.
+class SigpipeHold {
+ public:
+  SigpipeHold() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    wasPending_ = Pending();
+  }
+  ~SigpipeHold() {
+    if (!wasPending_ && Pending()) {
+      const timespec now{};
+      while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeHold(const SigpipeHold&) = delete;
+  SigpipeHold& operator=(const SigpipeHold&) = delete;
+
+ private:
+  static bool Pending() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool wasPending_ = false;
+};
+
+// What lp's side of the pipes is, in the child.
+struct ChildEnds {
+  int input;
+  int output;
+  int errors;
+  int execStatus;  // close-on-exec: lp's start closes it, a failed start writes its errno there
+};
+
+// Marks every descriptor from `first` on close-on-exec, so that lp gets none of ours whether or
+// not it was opened close-on-exec. The execStatus end must survive until the exec itself, so the
+// descriptors are marked, not closed.
+void CloseOnExecFrom(int first, long openMax) {
+#if defined(SYS_close_range)
+  if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+    return;
+  }
+#endif
+  // Kernels before 5.11: each one in turn.
+  for (long fd = first; fd < openMax; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// The child's side of fork: becomes lp or ends with status 127 after telling the parent why.
+// Only async-signal-safe calls here: the parent may have other threads.
+[[noreturn]] void BecomeLp(const char* path, const ChildEnds& ends, long openMax) {
+  const auto fail = [&ends] {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t told = ::write(ends.execStatus, &error, sizeof error);
+    ::_exit(127);
+  };
+  // A group of its own: a timeout kills whatever lp started too, and the terminal's signals go
+  // to the reader, which decides.
+  ::setpgid(0, 0);
+  if (::dup2(ends.input, STDIN_FILENO) < 0 || ::dup2(ends.output, STDOUT_FILENO) < 0 ||
+      ::dup2(ends.errors, STDERR_FILENO) < 0) {
+    fail();
+  }
+  // The reader's handlers are no use to lp; the exec would reset them, but a signal may come
+  // before it. All signals are blocked until here.
+  for (int signo = 1; signo < NSIG; ++signo) {
+    struct sigaction action {};
+    if (::sigaction(signo, nullptr, &action) != 0) continue;
+    if (action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL) continue;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(signo, &standard, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  CloseOnExecFrom(STDERR_FILENO + 1, openMax);
+  char name[] = "lp";
+  char* const argv[] = {name, nullptr};
+  ::execv(path, argv);
+  fail();
+  ::_exit(127);  // not reached
+}
+
+// The lp process; never left behind: if it has not been reaped when this goes, it is killed with
+// its group and reaped.
+class LpProcess {
+ public:
+  explicit LpProcess(pid_t pid) : pid_(pid) {
+#if defined(SYS_pidfd_open)
+    exitNotice_ = FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#endif
+  }
+  ~LpProcess() { KillAndReap(); }
+  LpProcess(const LpProcess&) = delete;
+  LpProcess& operator=(const LpProcess&) = delete;
+
+  // Readable once lp has ended; -1 where the system has no pidfd.
+  int ExitNotice() const { return exitNotice_.Get(); }
+  bool Ended() const { return status_.has_value(); }
+  // The wait status; only once Ended().
+  int Status() const { return *status_; }
+
+  // Reaps lp if it has ended, or waits until it has when `wait`.
+  void Reap(bool wait) {
+    while (!status_) {
+      int status = 0;
+      const pid_t got = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
+      if (got == pid_) {
+        status_ = status;
+      } else if (got == 0) {
+        return;
+      } else if (errno != EINTR) {
+        // SIGCHLD is ignored and the system reaped it: its status is lost, nothing says failure.
+        status_ = 0;
+      }
+    }
+  }
+
+  void KillAndReap() {
+    if (status_) return;
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);  // in case the group was never made
+    Reap(true);
+  }
+
+ private:
+  pid_t pid_;
+  FileDescriptor exitNotice_;
+  std::optional<int> status_;
+};
+
+// Reads what the descriptor holds now, keeping at most `limit` bytes of it in `kept`; closes it
+// at its end or on an error. True when something was read.
+bool ReadSome(FileDescriptor& fd, std::string& kept, std::size_t limit) {
+  if (!fd.Valid()) return false;
+  char buffer[4096];
+  const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+  if (got > 0) {
+    const auto size = static_cast<std::size_t>(got);
+    if (kept.size() < limit) kept.append(buffer, std::min(size, limit - kept.size()));
+    return true;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+  fd = FileDescriptor();
+  return false;
+}
+
+// The parent's side of the exchange with lp.
+struct Conversation {
+  FileDescriptor input;       // lp's standard input, non-blocking
+  FileDescriptor errors;      // lp's standard error, non-blocking
+  FileDescriptor execStatus;  // non-blocking; ends empty when lp started
+  std::string text;           // the record in UTF-8
+  std::size_t sent = 0;
+  std::string errorOutput;
+  std::string execError;  // the errno of a failed start, as its bytes
+  bool timedOut = false;
+};
+
+// Feeds lp its input and collects its error output until it ends or the deadline passes; at the
+// deadline it is killed. Fails only when the waiting itself fails.
+Result<> Converse(LpProcess& lp, Conversation& talk, Clock::time_point deadline) {
+  while (!lp.Ended()) {
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      lp.KillAndReap();
+      talk.timedOut = true;
+      return Success();
+    }
+    long long waitMs = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    if (lp.ExitNotice() < 0) waitMs = std::min<long long>(waitMs, kReapIntervalMs);
+    pollfd watched[] = {
+        {talk.input.Valid() ? talk.input.Get() : -1, POLLOUT, 0},
+        {talk.errors.Valid() ? talk.errors.Get() : -1, POLLIN, 0},
+        {talk.execStatus.Valid() ? talk.execStatus.Get() : -1, POLLIN, 0},
+        {lp.ExitNotice(), POLLIN, 0},
+    };
+    if (::poll(watched, 4, static_cast<int>(std::min<long long>(waitMs, INT_MAX))) < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      lp.KillAndReap();
+      return Failure{ErrorText(error)};
+    }
+    if (watched[0].revents != 0) {
+      const std::size_t chunk = std::min(kWriteChunk, talk.text.size() - talk.sent);
+      const ssize_t put = ::write(talk.input.Get(), talk.text.data() + talk.sent, chunk);
+      if (put > 0) {
+        talk.sent += static_cast<std::size_t>(put);
+      } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+        talk.input = FileDescriptor();  // EPIPE: lp has stopped reading
+      }
+      // The end of the record is the end of lp's input.
+      if (talk.sent == talk.text.size()) talk.input = FileDescriptor();
+    }
+    if (watched[1].revents != 0) ReadSome(talk.errors, talk.errorOutput, kKeptErrorBytes);
+    if (watched[2].revents != 0) ReadSome(talk.execStatus, talk.execError, sizeof(int));
+    if (lp.ExitNotice() < 0 || watched[3].revents != 0) lp.Reap(false);
+  }
+  // Whatever lp wrote before it ended is in the pipes now; a process it left behind holding them
+  // open is not waited for.
+  while (ReadSome(talk.errors, talk.errorOutput, kKeptErrorBytes)) {
+  }
+  while (ReadSome(talk.execStatus, talk.execError, sizeof(int))) {
+  }
+  return Success();
+}
+
+}  // namespace
+
+std::optional<std::string> FindLpProgram() {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = directories.find(':');
+    const std::string_view directory = directories.substr(0, colon);
+    // An empty entry would mean the working directory; a printer program is not looked for there.
+    if (!directory.empty()) {
+      std::string candidate = JoinHostPath(std::string(directory), "lp");
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0) {
+        return candidate;
+      }
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    directories.remove_prefix(colon + 1);
+  }
+}
+
+Result<PrintOutcome> PrintRecord(const std::vector<std::string>& lines,
+                                 std::chrono::milliseconds timeout) {
+  if (PrinterReady(1) == 0) return PrintOutcome::kNotReady;
+  const std::optional<std::string> lpPath = FindLpProgram();
+  if (!lpPath) return PrintOutcome::kNotReady;  // gone since the status was asked
+  const auto deadline = Clock::now() + timeout;
+
+  Result<Pipe> input = MakePipe();
+  if (!input.Ok()) return Because(std::string(kCannotRun) + input.Reason());
+  Result<Pipe> errors = MakePipe();
+  if (!errors.Ok()) return Because(std::string(kCannotRun) + errors.Reason());
+  Result<Pipe> execStatus = MakePipe();
+  if (!execStatus.Ok()) return Because(std::string(kCannotRun) + execStatus.Reason());
+  FileDescriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!nowhere.Valid() || !AboveStandard(nowhere)) return CannotRun(errno);
+  if (!SetNonBlocking(input->write) || !SetNonBlocking(errors->read) ||
+      !SetNonBlocking(execStatus->read)) {
+    return CannotRun(errno);
+  }
+  const ChildEnds ends{input->read.Get(), nowhere.Get(), errors->write.Get(),
+                       execStatus->write.Get()};
+  const long openMax = ::sysconf(_SC_OPEN_MAX);
+
+  const SigpipeHold hold;
+  // Every signal is blocked across the fork, so none runs the reader's handlers in the child.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::fork();
+  if (pid == 0) BecomeLp(lpPath->c_str(), ends, openMax);
+  const int forkError = errno;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (pid < 0) return CannotRun(forkError);
+  ::setpgid(pid, pid);  // here too, so that the group exists before any kill can be sent
+  LpProcess lp(pid);
+  input->read = FileDescriptor();
+  errors->write = FileDescriptor();
+  execStatus->write = FileDescriptor();
+  nowhere = FileDescriptor();
+
+  Conversation talk;
+  talk.input = std::move(input->write);
+  talk.errors = std::move(errors->read);
+  talk.execStatus = std::move(execStatus->read);
+  talk.text = cp437::ToUtf8(RecordText(lines));
+  if (const Result<> waited = Converse(lp, talk, deadline); !waited.Ok()) {
+    return Because("printing failed: " + waited.Reason());
+  }
+
+  if (talk.timedOut) return Because(std::string(kTimedOut));
+  if (talk.execError.size() == sizeof(int)) {
+    int error = 0;
+    std::memcpy(&error, talk.execError.data(), sizeof error);
+    return CannotRun(error);
+  }
+  const int status = lp.Status();
+  if (WIFSIGNALED(status)) {
+    return Because("lp was killed by signal " + std::to_string(WTERMSIG(status)));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    const std::string line = FirstErrorLine(talk.errorOutput);
+    if (!line.empty()) return Because(line);
+    return Because("lp ended with status " + std::to_string(WEXITSTATUS(status)));
+  }
+  if (talk.sent < talk.text.size()) return Because(std::string(kNotAllTaken));
+  return PrintOutcome::kSent;
+}
+
+}  // namespace newskit::dos
