@@ -35,12 +35,10 @@ void SaveArticle(ui::Console& console, const shell::Settings& settings,
 
 void PrintArticle(ui::Console& console, const shell::Settings& settings,
                   const std::vector<std::string>& lines) {
-  // A printer that is not there is passed over in silence, as DOS programs did.
+  // A printer that is not there is passed over in silence. A failure's reason names lp or its
+  // own words, and needs the whole notice line.
   const Result<dos::PrintOutcome> printed = dos::PrintRecord(lines);
-  if (!printed.Ok()) {
-    ui::ShowNotice(console, settings.Style(), "Not printed: " + printed.Reason(),
-                   settings.noticeSeconds);
-  }
+  if (!printed.Ok()) ui::ShowNotice(console, settings.Style(), printed.Reason(), settings.noticeSeconds);
 }
 
 }  // namespace newskit::news
