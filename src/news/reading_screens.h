@@ -8,8 +8,13 @@
 
 namespace newskit::news {
 
+// The headline file whole in the viewer; the main menu follows. A file that exists but yields
+// nothing ends the program with the file-error notice.
 shell::ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                               ReadingState& reading);
+// The numbered menu of the 21 sections: each answer shows its section file and the menu comes
+// again, until "Q" names the main menu. Sets the settings' window colours to cyan on blue for the
+// rest of the run.
 shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                             ReadingState& reading);
 // The article path: the section browser (rebuilding the section titles, or not when coming back
