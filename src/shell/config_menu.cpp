@@ -1,14 +1,145 @@
 #include "shell/config_menu.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shell/settings_file.h"
+#include "ui/choice_dialog.h"
+#include "ui/ground.h"
+#include "ui/line_editor.h"
+#include "ui/menu_bar.h"
 #include "ui/notice.h"
+#include "ui/primitives.h"
 
 namespace newskit::shell {
+namespace {
 
-// Not built yet: back to the main menu with the settings unchanged.
-ScreenId ConfigMenu(ui::Console&, Settings&, const RunState&) { return ScreenId::kMainMenu; }
+constexpr const char* kMenuItems = "Boxes Colors Paths Rsrvd Save Exit";
+constexpr const char* kMenuTitle = "[ NEWSKIT: Config Menu ]";
+enum MenuChoice : int { kBoxes = 1, kColors, kPaths, kRsrvd, kSave, kExit };
+
+constexpr ui::Point kMenuCorner{3, 8};
+constexpr ui::Point kDialogCorner{4, 15};
+
+struct BoxChoice {
+  const char* text;
+  std::int16_t boxType;
+  std::int16_t dividerKind;
+};
+
+// The list pairs each frame with its shadowed form; the box-type numbers put the shadows last.
+constexpr std::array<BoxChoice, 9> kBoxChoices = {{
+    {"Blank box (displays background color only)", 0, 1},
+    {"Double horz/double vert sides", 1, 1},
+    {"Double horz/double vert sides (shadow)", 5, 1},
+    {"Double horz/single vert sides", 2, 2},
+    {"Double horz/single vert sides (shadow)", 6, 2},
+    {"Single horz/double vert sides", 3, 3},
+    {"Single horz/double vert sides (shadow)", 7, 3},
+    {"Single horz/single vert sides", 4, 8},
+    {"Single horz/single vert sides (shadow)", 8, 8},
+}};
+
+constexpr std::array<const char*, 8> kColourNames = {"Black", "Blue",    "Green", "Cyan",
+                                                     "Red",   "Magenta", "Brown", "White"};
+
+// The background list is always framed this way, so it stays readable whatever frame is set.
+constexpr int kBackgroundDialogBoxType = 7;
+
+constexpr ui::Rect kDirectoryBox{4, 4, 9, 71};
+constexpr ui::Point kDirectoryField{7, 6};
+constexpr int kDirectoryFieldLength = 64;
+
+// BASIC's UCASE$: only the letters a to z change.
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+void ChooseBoxType(ui::Console& console, Settings& settings) {
+  ui::ClearToGround(console);
+  const Settings defaults;
+  settings.textColor = defaults.textColor;
+  settings.windowForeground = defaults.windowForeground;
+  settings.windowBackground = defaults.windowBackground;
+  std::vector<std::string> items = {"[ Select Box Type ]"};
+  for (const BoxChoice& entry : kBoxChoices) items.emplace_back(entry.text);
+  const int choice = ui::ChoiceDialog(console, kDialogCorner, settings.Style(), items);
+  if (choice < 1 || choice > static_cast<int>(kBoxChoices.size())) return;
+  const BoxChoice& chosen = kBoxChoices[static_cast<std::size_t>(choice - 1)];
+  settings.boxType = chosen.boxType;
+  settings.dividerKind = chosen.dividerKind;
+}
+
+// One colour list on a cleared ground; the colour chosen, or `current` should no choice come.
+std::int16_t ChooseColour(ui::Console& console, const ui::WindowStyle& style, const char* title,
+                          std::int16_t current) {
+  ui::ClearToGround(console);
+  std::vector<std::string> items = {title};
+  for (const char* name : kColourNames) items.emplace_back(name);
+  const int choice = ui::ChoiceDialog(console, kDialogCorner, style, items);
+  if (choice < 1 || choice > static_cast<int>(kColourNames.size())) return current;
+  return static_cast<std::int16_t>(choice - 1);
+}
+
+void ChooseColours(ui::Console& console, Settings& settings) {
+  settings.textColor =
+      ChooseColour(console, settings.Style(), "[ Select Text Color ]", settings.textColor);
+  settings.windowForeground = ChooseColour(console, settings.Style(), "[ Select Window Foreground ]",
+                                           settings.windowForeground);
+  ui::WindowStyle background = settings.Style();
+  background.boxType = kBackgroundDialogBoxType;
+  settings.windowBackground = ChooseColour(console, background, "[ Select Window Background ]",
+                                           settings.windowBackground);
+}
+
+// The field starts empty; Enter alone, or only blanks, takes the default shown above it.
+std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std::string_view title,
+                         std::string_view defaultLine) {
+  ui::ClearToGround(console);
+  ui::DrawBox(console, kDirectoryBox, style, title);
+  const int fg = style.windowForeground;
+  const int bg = style.windowBackground;
+  ui::PrintAt(console, 5, 6, fg, bg, defaultLine);
+  ui::PrintAt(console, 6, 6, fg, bg, "Press ENTER to accept, or enter new path: ");
+  const std::string typed =
+      ui::LineEditor(console, kDirectoryField, kDirectoryFieldLength, fg, bg, "");
+  return IsBlank(typed) ? std::string(kDefaultDirectory) : UpperCase(typed);
+}
+
+void ChooseDirectories(ui::Console& console, Settings& settings) {
+  settings.homeDirectory = AskDirectory(console, settings.Style(), "[ Home Directory ]",
+                                        "Default home directory:   C:\\USAT");
+  settings.sourceDirectory = AskDirectory(console, settings.Style(), "[ Source Directory ]",
+                                          "Default source directory:   C:\\USAT");
+}
+
+}  // namespace
+
+ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& state) {
+  for (;;) {
+    ui::ClearToGround(console);
+    ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
+    int choice = 0;
+    while (choice < kBoxes || choice > kExit) {
+      choice = ui::MenuBar(console, kMenuCorner, settings.Style(), kMenuItems, kMenuTitle);
+    }
+    switch (choice) {
+      case kBoxes: ChooseBoxType(console, settings); break;
+      case kColors: ChooseColours(console, settings); break;
+      case kPaths: ChooseDirectories(console, settings); break;
+      case kSave: SaveSettingsOrTell(console, settings, state); return ScreenId::kMainMenu;
+      default: return ScreenId::kMainMenu;  // Rsrvd and Exit: the changes stay for the run
+    }
+  }
+}
 
 bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state) {
   const Result<> saved = SaveSettings(settings, state.startDirectory, state.releaseBanner);

@@ -7,7 +7,8 @@
 
 namespace newskit::shell {
 
-// Changes the settings in place; always names the main menu.
+// Box type, colours and directories, changed in place and in force at once for every window drawn
+// after; only Save writes them to the settings file. Always names the main menu.
 ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& state);
 
 // Save: writes the settings file in the start directory. When it cannot be written the reason is
