@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness/pty_session.h"
+#include "support/demo_copy.h"
 #include "support/temp_dir.h"
 
 namespace newskit::e2e {
@@ -18,13 +19,7 @@ using namespace std::chrono_literals;
 class DemoReadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The demo's documents and packet only: a settings or save file left by `make demo` stays out.
-    for (const auto& entry : fs::directory_iterator(NEWSKIT_DEMO_DIR)) {
-      const std::string extension = entry.path().extension().string();
-      if (entry.is_regular_file() && (extension == ".DOC" || extension == ".ZIP")) {
-        fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
-      }
-    }
+    test::CopyDemoDocumentsAndPackets(NEWSKIT_DEMO_DIR, dir.Path());
   }
 
   // From the start past the operator's documents to the main menu.

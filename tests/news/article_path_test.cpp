@@ -2,6 +2,7 @@
 // article window with its menu bar, on packet files written into a temporary work directory.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -434,6 +435,22 @@ TEST_F(SaveTest, ASaveThatCannotBeWrittenIsToldWithTheReason) {
   const ui::ScreenBuffer& notice = console.ScreenAtSleep(1);
   EXPECT_EQ(RowText(notice, 9, 18, 27), "[ Notice ]");
   EXPECT_NE(RowText(notice, 10).find("D:\\NEWS\\NKITSAVE.TXT"), std::string::npos) << test::ScreenDump(notice);
+}
+
+TEST_F(SaveTest, AReadOnlyHomeDirectoryIsToldAndTheSaveFileKeptByteForByte) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  fs::create_directory(dir.Path() / "HOME");
+  const fs::path saveFile = dir.Write("HOME/NKITSAVE.TXT", "an earlier article\r\n\r\n\r\n");
+  fs::permissions(saveFile, fs::perms::owner_read);
+  fs::permissions(dir.Path() / "HOME", fs::perms::owner_read | fs::perms::owner_exec);
+  settings.homeDirectory = dir.DosPath() + "\\HOME";
+  ChooseSection({{"A:", {"  a"}}});
+  ScriptedConsole console;
+  SaveTheArticle(console);
+  ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
+  EXPECT_NE(RowText(console.ScreenAtSleep(1), 10).find("Permission denied"), std::string::npos)
+      << test::ScreenDump(console.ScreenAtSleep(1));
+  EXPECT_EQ(dir.Read("HOME/NKITSAVE.TXT"), "an earlier article\r\n\r\n\r\n");
 }
 
 // A search path whose only lp is the given script (none when it is empty), for one test.

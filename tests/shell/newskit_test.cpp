@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NeedCase{ScreenId::kSectionBrowser, {}, true},
                       NeedCase{ScreenId::kPacketSelection, {}, true},
                       NeedCase{ScreenId::kMainMenu, test::Keys().Left().Enter(), false},
-                      NeedCase{ScreenId::kConfigMenu, {}, false}));
+                      NeedCase{ScreenId::kConfigMenu, test::Keys().Left().Enter(), false}));
 
 struct EntryCase {
   ScreenId asked;
