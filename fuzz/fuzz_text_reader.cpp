@@ -1,16 +1,105 @@
-// Any bytes as a text file: every line is read without line-end bytes, none is longer than the
-// line cap, and reading always ends.
+// Any bytes as a text file, read by the text reader and by a plain reading of the same bytes
+// written here from the rules of LINE INPUT: both must give the same lines, the same end and the
+// same failure. The reader reads the file by its DOS name, and the same bytes through a stream
+// that hands them out in pieces of a size the input chooses, so that the reader's buffer ends
+// anywhere, and that may fail with a read error where the bytes end.
+//
+// Input: byte 0 chooses the piece size (1 to 64) and whether the stream fails at the end; the rest
+// is the file.
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dos/text_file.h"
 
+namespace {
+
+using newskit::dos::kMaxLineLength;
+using newskit::dos::TextFileReader;
+
+// The lines of `bytes` by the rules alone, one byte at a time: a Ctrl+Z ends the file; a line ends
+// at CR LF, LF or CR; it keeps its first kMaxLineLength bytes. `failAtEnd`: a read error follows
+// the last byte, so a last line that has not ended is lost (a line that ended in CR is kept: its
+// end was read before the error) and the reading ends failed, unless a Ctrl+Z came first.
+struct Expected {
+  std::vector<std::string> lines;
+  bool failed = false;
+};
+
+Expected ReadByTheRules(std::string_view bytes, bool failAtEnd) {
+  Expected expected;
+  const std::size_t ctrlZ = bytes.find('\x1A');
+  expected.failed = failAtEnd && ctrlZ == std::string_view::npos;
+  bytes = bytes.substr(0, ctrlZ);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::string line;
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
+      if (line.size() < kMaxLineLength) line += bytes[i];
+      ++i;
+    }
+    if (i == bytes.size() && expected.failed) break;  // no line end before the error
+    if (i < bytes.size()) {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      ++i;
+    }
+    expected.lines.push_back(line);
+  }
+  return expected;
+}
+
+struct Pieces {
+  std::string bytes;
+  std::size_t piece;
+  bool failAtEnd;
+  std::size_t at = 0;
+};
+
+std::FILE* InPieces(std::string bytes, std::size_t piece, bool failAtEnd) {
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* source = static_cast<Pieces*>(cookie);
+    if (source->at == source->bytes.size() && source->failAtEnd) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min({size, source->piece, source->bytes.size() - source->at});
+    source->bytes.copy(buffer, n, source->at);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<Pieces*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Pieces{std::move(bytes), piece, failAtEnd}, "rb", io);
+}
+
+// Reads every line, asking AtEnd before each, and checks all against the rules.
+void Check(TextFileReader& reader, const Expected& expected) {
+  std::string line;
+  for (const std::string& wanted : expected.lines) {
+    if (reader.AtEnd() || reader.Failed()) std::abort();
+    if (!reader.ReadLine(line) || line != wanted) std::abort();
+  }
+  line = "left over";
+  if (reader.ReadLine(line) || !line.empty()) std::abort();
+  if (!reader.AtEnd() || reader.Failed() != expected.failed) std::abort();
+  if (reader.ReadLine(line)) std::abort();  // the end stays the end
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
   static const std::string directory = [] {
     char pattern[] = "/tmp/newskit-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
@@ -22,20 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : name) c = c == '/' ? '\\' : c;
     return name;
   }();
+  const std::size_t piece = 1 + data[0] % 64;
+  const bool failAtEnd = (data[0] & 0x40) != 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
   std::FILE* file = std::fopen((directory + "/INPUT.TXT").c_str(), "wb");
   if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
+  auto named = TextFileReader::Open(dosName);
+  if (!named) std::abort();
+  Check(*named, ReadByTheRules(bytes, false));
 
-  auto reader = newskit::dos::TextFileReader::Open(dosName);
-  if (!reader) std::abort();
-  std::string line;
-  std::size_t lines = 0;
-  while (reader->ReadLine(line)) {
-    if (line.size() > newskit::dos::kMaxLineLength) std::abort();
-    if (line.find_first_of("\r\n") != std::string::npos) std::abort();
-    if (++lines > size + 1) std::abort();
-  }
-  if (!reader->AtEnd() && !reader->Failed()) std::abort();
+  auto inPieces = TextFileReader::Adopt(InPieces(bytes, piece, failAtEnd));
+  if (!inPieces) std::abort();
+  Check(*inPieces, ReadByTheRules(bytes, failAtEnd));
   return 0;
 }

@@ -1,6 +1,14 @@
 #include "dos/text_file.h"
 
+#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <memory>
 
 #include "dos/host_file.h"
 #include "dos/posix.h"
@@ -10,6 +18,86 @@ namespace newskit::dos {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+
+// What a named file is read by at a time: a stream made plainly over a descriptor reads only
+// st_blksize (often 4 KiB) with each system call.
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+bool EndsText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+// The length of the text at the start of `bytes`: up to its first CR, LF or Ctrl+Z, or all of it.
+std::size_t TextRun(std::string_view bytes) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a bit for each byte that is one of the three.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; bytes.size() - i >= 16; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const __m128i ends =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                     _mm_cmpeq_epi8(chunk, ctrlZ));
+    if (const int mask = _mm_movemask_epi8(ends); mask != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (i < bytes.size() && !EndsText(bytes[i])) ++i;
+  return i;
+}
+
+// The bytes the stream has read from its file and not yet handed out, where they lie in its
+// buffer, seen through the two fields that glibc's own getc_unlocked reads; and taking some of
+// them, as that many getc_unlocked calls would. Elsewhere none are seen, and every byte is taken
+// by getc_unlocked.
+std::string_view Buffered(std::FILE* file) {
+#if defined(__GLIBC__)
+  return {file->_IO_read_ptr, static_cast<std::size_t>(file->_IO_read_end - file->_IO_read_ptr)};
+#else
+  (void)file;
+  return "";
+#endif
+}
+
+void Take(std::FILE* file, std::size_t count) {
+#if defined(__GLIBC__)
+  file->_IO_read_ptr += count;
+#else
+  (void)file;
+  (void)count;
+#endif
+}
+
+// The next byte of a stream whose buffer is empty, read and put back; EOF at the end of the file
+// and after a read error, which sets `failed`. Kept out of line, so that the peek at a byte
+// already buffered is small enough to inline.
+[[gnu::noinline]] int PeekByReading(std::FILE* file, bool& failed) {
+  const int c = getc_unlocked(file);
+  if (c == EOF) {
+    if (std::ferror(file)) failed = true;
+    return EOF;
+  }
+  std::ungetc(c, file);
+  return c;
+}
+
+// A named file's descriptor and the buffer its stream reads into. The stream owns both and frees
+// them in its close function; fclose calls that last, when a stream that is only read has nothing
+// left to do with its buffer.
+struct BlockSource {
+  FileDescriptor fd;
+  char buffer[kReadBlock];
+};
+
+ssize_t ReadBlock(void* cookie, char* buffer, std::size_t size) {
+  return ::read(static_cast<BlockSource*>(cookie)->fd.Get(), buffer, size);
+}
+
+int CloseBlockSource(void* cookie) {
+  delete static_cast<BlockSource*>(cookie);
+  return 0;
+}
 
 // A stdio stream over the descriptor, which it then owns; null (errno set) when none can be made.
 std::FILE* StreamOver(FileDescriptor& fd, const char* mode) {
@@ -23,8 +111,16 @@ std::FILE* StreamOver(FileDescriptor& fd, const char* mode) {
 std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
   Result<FileDescriptor> fd = OpenFileForReading(dosName);
   if (!fd.Ok()) return std::nullopt;
-  std::FILE* file = StreamOver(fd.Value(), "rb");
+  std::unique_ptr<BlockSource> source(new BlockSource);  // the buffer left uninitialised
+  source->fd = std::move(fd.Value());
+  cookie_io_functions_t io{};
+  io.read = ReadBlock;
+  io.close = CloseBlockSource;
+  std::FILE* file = ::fopencookie(source.get(), "rb", io);
   if (file == nullptr) return std::nullopt;
+  BlockSource* owned = source.release();
+  // Should it fail, the stream keeps a buffer of its own choosing.
+  (void)std::setvbuf(file, owned->buffer, _IOFBF, sizeof owned->buffer);
   return TextFileReader(file);
 }
 
@@ -35,13 +131,9 @@ std::optional<TextFileReader> TextFileReader::Adopt(std::FILE* stream) {
 
 int TextFileReader::Peek() {
   if (failed_) return EOF;
-  const int c = getc_unlocked(file_.get());
-  if (c == EOF) {
-    if (std::ferror(file_.get())) failed_ = true;
-    return EOF;
-  }
-  std::ungetc(c, file_.get());
-  return c;
+  const std::string_view buffered = Buffered(file_.get());
+  if (!buffered.empty()) return static_cast<unsigned char>(buffered.front());
+  return PeekByReading(file_.get(), failed_);
 }
 
 bool TextFileReader::AtEnd() {
@@ -54,6 +146,13 @@ bool TextFileReader::ReadLine(std::string& line) {
   if (AtEnd()) return false;
   std::FILE* file = file_.get();
   while (true) {
+    // The text the stream holds already, up to the byte that ends it, taken in one piece; past
+    // the limit the rest of the line is read and dropped.
+    const std::string_view buffered = Buffered(file);
+    if (const std::size_t run = TextRun(buffered); run > 0) {
+      line.append(buffered.data(), std::min(run, kMaxLineLength - line.size()));
+      Take(file, run);
+    }
     const int c = getc_unlocked(file);
     if (c == EOF) {
       if (std::ferror(file)) {
@@ -73,7 +172,7 @@ bool TextFileReader::ReadLine(std::string& line) {
       if (Peek() == '\n') getc_unlocked(file);
       return true;
     }
-    // Past the limit the rest of the line is read and dropped.
+    // Text that began past the end of the buffer, read into it anew.
     if (line.size() < kMaxLineLength) line += static_cast<char>(c);
   }
 }

@@ -4,8 +4,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "dos/host_file.h"
@@ -23,6 +27,8 @@ struct ReadCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.label; }
+
 std::vector<std::string> ReadAll(std::string_view dosName) {
   auto reader = TextFileReader::Open(dosName);
   EXPECT_TRUE(reader);
@@ -32,6 +38,46 @@ std::vector<std::string> ReadAll(std::string_view dosName) {
   while (reader->ReadLine(line)) lines.push_back(line);
   EXPECT_TRUE(reader->AtEnd());
   EXPECT_FALSE(reader->Failed());
+  return lines;
+}
+
+// A stream that hands out its text `chunk` bytes per read, so that the reader's buffer ends where
+// the test wants it to; at the end of the text it reports the end of the file, or fails with EIO
+// as a disk would.
+std::FILE* InChunks(std::string text, std::size_t chunk, bool failAtEnd = false) {
+  struct Source {
+    std::string text;
+    std::size_t chunk;
+    bool failAtEnd;
+    std::size_t at = 0;
+  };
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* source = static_cast<Source*>(cookie);
+    if (source->at == source->text.size() && source->failAtEnd) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t n = std::min({size, source->chunk, source->text.size() - source->at});
+    source->text.copy(buffer, n, source->at);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Source{std::move(text), chunk, failAtEnd}, "rb", io);
+}
+
+// Every line a reader gives, each after AtEnd() said more was to come.
+std::vector<std::string> ReadAll(TextFileReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!reader.AtEnd()) {
+    if (!reader.ReadLine(line)) break;
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -46,6 +92,21 @@ TEST_P(LineInput, SplitsLinesTheBasicWay) {
   EXPECT_EQ(ReadAll("SECTION.USA"), GetParam().lines);
 }
 
+TEST_P(LineInput, SplitsTheSameWhereverAReadEnds) {
+  // Chunks of 1 put a read's end between every two bytes: a CR LF split across two reads, a CR
+  // last in one read and text first in the next, a Ctrl+Z first in a read.
+  for (const std::size_t chunk : {1, 2, 3, 5, 16, 17, 4096}) {
+    auto reader = TextFileReader::Adopt(InChunks(GetParam().contents, chunk));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(ReadAll(*reader), GetParam().lines) << "chunks of " << chunk;
+    std::string line = "left over";
+    EXPECT_FALSE(reader->ReadLine(line));
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(reader->AtEnd());
+    EXPECT_FALSE(reader->Failed());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, LineInput,
     ::testing::Values(
@@ -57,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CtrlZMidLine", std::string("one\r\ntw\x1Ao\r\nthree\r\n"), {"one", "tw"}},
         ReadCase{"CtrlZAtLineStart", std::string("one\r\n\x1Atwo\r\n"), {"one"}},
         ReadCase{"CrBeforeCtrlZ", std::string("one\r\x1A"), {"one"}},
+        ReadCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+        ReadCase{"CtrlZLast", std::string("one\r\ntwo\x1A"), {"one", "two"}},
+        ReadCase{"OnlyCtrlZ", std::string("\x1A\r\nafter\r\n"), {}},
+        // Lines longer than the 16 bytes a reader may look at in one step.
+        ReadCase{"LongLines",
+                 std::string(20, 'a') + "\r\n" + std::string(17, 'b') + "\r" +
+                     std::string(33, 'c') + "\n" + std::string(16, 'd') + "\x1A" +
+                     std::string(20, 'e') + "\r\n",
+                 {std::string(20, 'a'), std::string(17, 'b'), std::string(33, 'c'),
+                  std::string(16, 'd')}},
         ReadCase{"NulAndHighBytes", std::string("a\0b\xB3\r\n", 6), {std::string("a\0b\xB3", 4)}}),
     [](const auto& info) { return info.param.label; });
 
@@ -77,6 +148,97 @@ TEST_F(TextFiles, ALongLineKeepsItsFirst32767Bytes) {
   EXPECT_EQ(lines[0].size(), kMaxLineLength);
   EXPECT_EQ(lines[0].back(), 'L');
   EXPECT_EQ(lines[1], "next");
+}
+
+TEST_F(TextFiles, TheLineLimitHoldsAcrossReads) {
+  // Lines just below, at and past the limit, read in pieces smaller than a line and larger.
+  for (const std::size_t length : {kMaxLineLength - 1, kMaxLineLength, kMaxLineLength + 1,
+                                   std::size_t{40000}}) {
+    std::string longLine;
+    for (std::size_t i = 0; i < length; ++i) longLine += static_cast<char>('a' + i % 26);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{65536}}) {
+      auto reader = TextFileReader::Adopt(InChunks(longLine + "\r\nnext", chunk));
+      ASSERT_TRUE(reader);
+      EXPECT_EQ(ReadAll(*reader),
+                (std::vector<std::string>{longLine.substr(0, kMaxLineLength), "next"}))
+          << length << " bytes in chunks of " << chunk;
+    }
+  }
+}
+
+TEST_F(TextFiles, LineEndsAtTheBlockBoundariesOfANamedFile) {
+  // A named file is read in blocks of a power of two bytes. Each file puts the same line end at
+  // an offset beside every power of two from 4 KiB to 128 KiB: a CR LF whose CR is the second to
+  // last byte of a block, the last, the first of the next; a lone CR or LF last in a block; a
+  // Ctrl+Z first in a block, which ends the file there (so one file for each boundary).
+  struct Boundary {
+    std::string label;
+    std::string end;
+    int shift;  // where the line end begins, from the boundary
+  };
+  const std::vector<Boundary> cases = {
+      {"CrLfWithin", "\r\n", -2}, {"CrLfAcross", "\r\n", -1}, {"CrLfAfter", "\r\n", 0},
+      {"LoneCrLast", "\r", -1},   {"LfLast", "\n", -1},       {"CtrlZFirst", "\x1A", 0}};
+  std::vector<std::size_t> boundaries;
+  for (std::size_t boundary = 4096; boundary <= 131072; boundary *= 2) {
+    boundaries.push_back(boundary);
+  }
+  for (const Boundary& c : cases) {
+    const bool endsFile = c.end == "\x1A";
+    std::vector<std::vector<std::size_t>> files;  // the boundaries each file has its line end at
+    if (endsFile) {
+      for (const std::size_t boundary : boundaries) files.push_back({boundary});
+    } else {
+      files.push_back(boundaries);
+    }
+    for (const std::vector<std::size_t>& at : files) {
+      std::string contents;
+      std::vector<std::string> lines;
+      for (const std::size_t boundary : at) {
+        const auto target = static_cast<std::size_t>(static_cast<long>(boundary) + c.shift);
+        // Lines of 1000 bytes, then a shorter one whose end begins at the target.
+        while (target - contents.size() > 1002) {
+          lines.push_back(std::string(1, static_cast<char>('A' + lines.size() % 26)) +
+                          std::string(999, 'x'));
+          contents += lines.back() + "\r\n";
+        }
+        lines.push_back(std::string(target - contents.size(), 'y'));
+        contents += lines.back() + c.end;
+      }
+      if (endsFile) contents += "hidden\r\n";
+      dir_.Write("BLOCKS.TXT", contents);
+      EXPECT_EQ(ReadAll("BLOCKS.TXT"), lines) << c.label << " from " << at.front();
+    }
+  }
+}
+
+TEST_F(TextFiles, AReadErrorKeepsTheLinesBeforeIt) {
+  // The stream fails where its text ends. The line being read then is not given; a line that
+  // ended in CR is, as its end was read, and the failure shows at the next read.
+  struct ErrorCase {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<ErrorCase> cases = {
+      {"", {}},
+      {"one\r\ntwo\r\nthr", {"one", "two"}},
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\r\ntwo\r", {"one", "two"}},
+      {"one\ntwo", {"one"}},
+  };
+  for (const ErrorCase& c : cases) {
+    for (const std::size_t chunk : {1, 4, 4096}) {
+      auto reader = TextFileReader::Adopt(InChunks(c.text, chunk, true));
+      ASSERT_TRUE(reader);
+      std::vector<std::string> lines;
+      std::string line;
+      while (reader->ReadLine(line)) lines.push_back(line);
+      EXPECT_EQ(lines, c.lines) << "\"" << c.text << "\" in chunks of " << chunk;
+      EXPECT_EQ(line, "");
+      EXPECT_TRUE(reader->Failed());
+      EXPECT_TRUE(reader->AtEnd());
+    }
+  }
 }
 
 TEST_F(TextFiles, AtEndAfterTheLastLineWithOrWithoutALineEnd) {
