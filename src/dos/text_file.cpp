@@ -1,13 +1,8 @@
 #include "dos/text_file.h"
 
-#include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "dos/host_file.h"
@@ -17,86 +12,22 @@ namespace newskit::dos {
 
 namespace {
 
-constexpr int kCtrlZ = 0x1A;
+constexpr char kCtrlZ = 0x1A;
 
-// What a named file is read by at a time: a stream made plainly over a descriptor reads only
-// st_blksize (often 4 KiB) with each system call.
+// How much of a file is read at a time.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-bool EndsText(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
-// The length of the text at the start of `bytes`: up to its first CR, LF or Ctrl+Z, or all of it.
-std::size_t TextRun(std::string_view bytes) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: a bit for each byte that is one of the three.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  for (; bytes.size() - i >= 16; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-    const __m128i ends =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                     _mm_cmpeq_epi8(chunk, ctrlZ));
-    if (const int mask = _mm_movemask_epi8(ends); mask != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+// The length of the text at the start of the bytes: up to the first CR, LF or Ctrl+Z, or all of
+// them. memchr finds each far faster than a loop over the bytes; the later searches look only
+// before what the earlier found.
+std::size_t TextRun(const char* bytes, std::size_t size) {
+  std::size_t run = size;
+  for (const char end : {'\n', '\r', kCtrlZ}) {
+    if (const void* found = std::memchr(bytes, end, run)) {
+      run = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
     }
   }
-#endif
-  while (i < bytes.size() && !EndsText(bytes[i])) ++i;
-  return i;
-}
-
-// The bytes the stream has read from its file and not yet handed out, where they lie in its
-// buffer, seen through the two fields that glibc's own getc_unlocked reads; and taking some of
-// them, as that many getc_unlocked calls would. Elsewhere none are seen, and every byte is taken
-// by getc_unlocked.
-std::string_view Buffered(std::FILE* file) {
-#if defined(__GLIBC__)
-  return {file->_IO_read_ptr, static_cast<std::size_t>(file->_IO_read_end - file->_IO_read_ptr)};
-#else
-  (void)file;
-  return "";
-#endif
-}
-
-void Take(std::FILE* file, std::size_t count) {
-#if defined(__GLIBC__)
-  file->_IO_read_ptr += count;
-#else
-  (void)file;
-  (void)count;
-#endif
-}
-
-// The next byte of a stream whose buffer is empty, read and put back; EOF at the end of the file
-// and after a read error, which sets `failed`. Kept out of line, so that the peek at a byte
-// already buffered is small enough to inline.
-[[gnu::noinline]] int PeekByReading(std::FILE* file, bool& failed) {
-  const int c = getc_unlocked(file);
-  if (c == EOF) {
-    if (std::ferror(file)) failed = true;
-    return EOF;
-  }
-  std::ungetc(c, file);
-  return c;
-}
-
-// A named file's descriptor and the buffer its stream reads into. The stream owns both and frees
-// them in its close function; fclose calls that last, when a stream that is only read has nothing
-// left to do with its buffer.
-struct BlockSource {
-  FileDescriptor fd;
-  char buffer[kReadBlock];
-};
-
-ssize_t ReadBlock(void* cookie, char* buffer, std::size_t size) {
-  return ::read(static_cast<BlockSource*>(cookie)->fd.Get(), buffer, size);
-}
-
-int CloseBlockSource(void* cookie) {
-  delete static_cast<BlockSource*>(cookie);
-  return 0;
+  return run;
 }
 
 // A stdio stream over the descriptor, which it then owns; null (errno set) when none can be made.
@@ -108,19 +39,16 @@ std::FILE* StreamOver(FileDescriptor& fd, const char* mode) {
 
 }  // namespace
 
+TextFileReader::TextFileReader(std::FILE* file)
+    : file_(file, &std::fclose), buffer_(new char[kReadBlock]) {}
+
 std::optional<TextFileReader> TextFileReader::Open(std::string_view dosName) {
   Result<FileDescriptor> fd = OpenFileForReading(dosName);
   if (!fd.Ok()) return std::nullopt;
-  std::unique_ptr<BlockSource> source(new BlockSource);  // the buffer left uninitialised
-  source->fd = std::move(fd.Value());
-  cookie_io_functions_t io{};
-  io.read = ReadBlock;
-  io.close = CloseBlockSource;
-  std::FILE* file = ::fopencookie(source.get(), "rb", io);
+  std::FILE* file = StreamOver(fd.Value(), "rb");
   if (file == nullptr) return std::nullopt;
-  BlockSource* owned = source.release();
-  // Should it fail, the stream keeps a buffer of its own choosing.
-  (void)std::setvbuf(file, owned->buffer, _IOFBF, sizeof owned->buffer);
+  // The reader keeps a block of its own; a second buffer in the stream would only copy it.
+  (void)std::setvbuf(file, nullptr, _IONBF, 0);
   return TextFileReader(file);
 }
 
@@ -129,51 +57,54 @@ std::optional<TextFileReader> TextFileReader::Adopt(std::FILE* stream) {
   return TextFileReader(stream);
 }
 
+bool TextFileReader::Fill() {
+  if (start_ < end_) return true;
+  if (ended_ || failed_) return false;
+  start_ = 0;
+  end_ = std::fread(buffer_.get(), 1, kReadBlock, file_.get());
+  if (end_ > 0) return true;
+  if (std::ferror(file_.get())) {
+    failed_ = true;
+  } else {
+    ended_ = true;
+  }
+  return false;
+}
+
 int TextFileReader::Peek() {
-  if (failed_) return EOF;
-  const std::string_view buffered = Buffered(file_.get());
-  if (!buffered.empty()) return static_cast<unsigned char>(buffered.front());
-  return PeekByReading(file_.get(), failed_);
+  if (!Fill()) return EOF;
+  return static_cast<unsigned char>(buffer_[start_]);
 }
 
 bool TextFileReader::AtEnd() {
   const int c = Peek();
-  return c == EOF || c == kCtrlZ;
+  return c == EOF || c == static_cast<unsigned char>(kCtrlZ);
 }
 
 bool TextFileReader::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
-  std::FILE* file = file_.get();
-  while (true) {
-    // The text the stream holds already, up to the byte that ends it, taken in one piece; past
-    // the limit the rest of the line is read and dropped.
-    const std::string_view buffered = Buffered(file);
-    if (const std::size_t run = TextRun(buffered); run > 0) {
-      line.append(buffered.data(), std::min(run, kMaxLineLength - line.size()));
-      Take(file, run);
-    }
-    const int c = getc_unlocked(file);
-    if (c == EOF) {
-      if (std::ferror(file)) {
-        failed_ = true;
+  for (;;) {
+    if (!Fill()) {
+      if (failed_) {
         line.clear();
         return false;
       }
       return true;  // the last line had no line end
     }
-    if (c == kCtrlZ) {
-      // Left in place: it ends the file for every later read too.
-      std::ungetc(c, file);
-      return true;
-    }
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (Peek() == '\n') getc_unlocked(file);
-      return true;
-    }
-    // Text that began past the end of the buffer, read into it anew.
-    if (line.size() < kMaxLineLength) line += static_cast<char>(c);
+    // The text up to the byte that ends it, taken in one piece; past the limit the rest of the
+    // line is read and dropped.
+    const char* block = buffer_.get();
+    const std::size_t run = TextRun(block + start_, end_ - start_);
+    line.append(block + start_, std::min(run, kMaxLineLength - line.size()));
+    start_ += run;
+    if (start_ == end_) continue;
+    const char c = block[start_];
+    // A Ctrl+Z is left in place: it ends the file for every later read too.
+    if (c == kCtrlZ) return true;
+    ++start_;
+    if (c == '\r' && Peek() == '\n') ++start_;
+    return true;
   }
 }
 

@@ -31,9 +31,19 @@ class TextFileReader {
   bool Failed() const { return failed_; }
 
  private:
-  explicit TextFileReader(std::FILE* file) : file_(file, &std::fclose) {}
+  explicit TextFileReader(std::FILE* file);
+  // The next byte, without taking it; EOF at the end of the data and after a read error.
   int Peek();
+  // Reads the next block when every byte read so far has been taken; false when none came.
+  bool Fill();
+
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  // The bytes read and not yet taken are buffer_[start_, end_): lines are cut from whole blocks
+  // rather than byte by byte.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
   bool failed_ = false;
 };
 

@@ -49,7 +49,8 @@ std::optional<Section> SectionNumbered(int number) {
 bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 bool IsListedSectionHeader(std::string_view line) {
-  if (IsBlank(line) || !BeginsAboveCode32(line)) return false;
+  // A line that begins above code 32 is never blank.
+  if (!BeginsAboveCode32(line)) return false;
   const std::string name = Capitals(Trimmed(line));
   if (name == "WEATHER" || name == "ISSUES & DEBATE" || name == "USA TODAY RADIO SPORTS REPORT") {
     return false;

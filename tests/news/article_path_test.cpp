@@ -341,8 +341,12 @@ TEST_P(LongArticles, ScrollAboveTheMenuBarWhileItWaits) {
   int marks = 0;
   for (int row = 4; row <= 21; ++row) marks += CharAt(s, row, 77) != 0xBA ? 1 : 0;
   EXPECT_EQ(marks, 1) << test::ScreenDump(s);
-  if (firstRow == 1) EXPECT_EQ(CharAt(s, 4, 77), 0x19);  // the first page: the down arrow on top
-  if (firstRow == static_cast<int>(rows.size()) - 17) EXPECT_EQ(CharAt(s, 21, 77), 0x18);
+  if (firstRow == 1) {
+    EXPECT_EQ(CharAt(s, 4, 77), 0x19);  // the first page: the down arrow on top
+  }
+  if (firstRow == static_cast<int>(rows.size()) - 17) {
+    EXPECT_EQ(CharAt(s, 21, 77), 0x18);  // the last page: the up arrow at the bottom
+  }
 }
 
 Lines WideLines() {
