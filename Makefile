@@ -4,6 +4,9 @@ PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
+# The make that CMake runs below this one says nothing of the directories it enters.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps configure build demo test bench install clean
 
 all: build
@@ -17,9 +20,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The build's lines for targets already up to date are left out (bash for pipefail: a failed
+# build still fails), so a second `make demo` starts the reader without a word. The reader runs in
+# $(BUILD)/demo/run; its end by a signal the user sent (Ctrl+C 130, SIGTERM 143, SIGHUP 129) is
+# no failure of the demo, any other status but 0 is. A signal sent to the whole job reaches the
+# recipe's shell too: `trap :` keeps it waiting for the reader's own end instead of dying first.
+demo: SHELL := /bin/bash
 demo: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target newskit demo_files
-	@cd $(BUILD)/demo/run && exec $(CURDIR)/$(BUILD)/src/newskit
+	@set -o pipefail; cmake --build $(BUILD) -j $(JOBS) --target newskit demo_files 2>&1 | \
+	  { grep -v -e '^\[ *[0-9]*%\] .*Built target ' -e 'Consolidate compiler generated' || true; }
+	@cd $(BUILD)/demo/run || exit; trap : HUP INT TERM; $(abspath $(BUILD))/src/newskit; \
+	  status=$$?; case $$status in 129 | 130 | 143) exit 0 ;; *) exit $$status ;; esac
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300

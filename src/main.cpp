@@ -1,4 +1,5 @@
-// Opens the terminal console, runs the program and maps its end to the exit status.
+// Reads the command line, enters and claims the start directory, opens the terminal console, runs
+// the program and maps its end to the exit status.
 
 #include <cstdio>
 #include <cstring>
@@ -13,14 +14,48 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: newskit [--help | --version]\n"
-    "\n"
-    "A full-screen reader for daily news packets (USAT*.ZIP archives).\n"
-    "Start it in the directory that holds the packets; it keeps its settings in\n"
-    "NKIT.CFG there and unpacks the chosen packet into the directory USAT$$$ below it.\n"
-    "Keys: arrows, PgUp, PgDn, Home, End, Enter, Esc and Space.\n";
+constexpr const char* kUsageLines =
+    "Usage: newskit [DIRECTORY]\n"
+    "       newskit --help | --version\n";
 
+// The manual page in short: keep the two together.
+constexpr const char* kHelp =
+    "\n"
+    "A full-screen reader for daily news packets (USAT*.ZIP archives). It starts in\n"
+    "DIRECTORY, or in the current directory without one: it lists the packets there,\n"
+    "keeps its settings in NKIT.CFG there and unpacks the chosen packet into the\n"
+    "work directory USAT$$$ below it. The terminal must be at least 80 x 24.\n"
+    "\n"
+    "Keys:\n"
+    "  Left, Right         move along a menu bar (the letters K and M do the same)\n"
+    "  Enter               choose the highlighted entry\n"
+    "  Up, Down, PgUp,     move through lists, scroll texts, and scroll an article\n"
+    "  PgDn, Home, End     too long for its window while the menu bar under it waits\n"
+    "  Esc                 leave a text window\n"
+    "  Space               mark an entry in the packet list\n"
+    "  Ctrl+C              end the program at once\n"
+    "  Ctrl+Z              suspend to the shell; fg brings the screen back\n"
+    "In a choice list Up and Down (or H and P) move the highlight round.\n"
+    "At the Select prompt of the section menu, answer 1 to 21, P (the last file\n"
+    "again) or Q (back to the main menu). In a typed field: Left, Right, Home, End,\n"
+    "Ctrl+Left and Ctrl+Right move; Ins switches insert and overtype; Del and\n"
+    "Backspace delete a character, Ctrl+T the rest of the word, Ctrl+D the rest of\n"
+    "the line; Esc empties the field; Enter ends it.\n"
+    "\n"
+    "Files: USAT*.ZIP, NKIT.CFG, the work directory USAT$$$ (STITLES.OLR in it),\n"
+    "NINTRO.DOC, NBULL1.DOC to NBULL10.DOC and FINALCOM.DOC in the start directory;\n"
+    "NKITSAVE.TXT, where File appends an article, in the home directory of the\n"
+    "settings (the start directory until Paths sets another). Print feeds lp.\n"
+    "\n"
+    "Exit status: 0 after Exit; 1 when there is no terminal, its type cannot be\n"
+    "used, the start directory cannot be opened, another newskit reads in it, or a\n"
+    "text to be shown cannot be read (the File Error notice); 2 for a bad command\n"
+    "line or DIRECTORY; 128 + N when ended by signal N (Ctrl+C: 130); 70 for an\n"
+    "internal error.\n"
+    "\n"
+    "The manual page newskit(1) tells the rest.\n";
+
+constexpr int kBadCommandLineStatus = 2;
 constexpr int kInternalErrorStatus = 70;
 
 newskit::shell::Date Today() {
@@ -30,22 +65,76 @@ newskit::shell::Date Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// What the command line asks for.
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  Action action = Action::kRun;
+  const char* directory = nullptr;  // the start directory; none: the current one
+  std::string error;                // for kRefuse
+};
+
+// Options first or anywhere; "--" ends them, so that a directory may begin with "-". At most one
+// DIRECTORY.
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine line;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (options && std::strcmp(argument, "--") == 0) {
+      options = false;
+    } else if (options && argument[0] == '-' && argument[1] != '\0') {
+      if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        line.action = CommandLine::Action::kHelp;
+        return line;
+      }
+      if (std::strcmp(argument, "--version") == 0) {
+        line.action = CommandLine::Action::kVersion;
+        return line;
+      }
+      line.action = CommandLine::Action::kRefuse;
+      line.error = std::string("unknown option '") + argument + "'";
+      return line;
+    } else if (line.directory != nullptr) {
+      line.action = CommandLine::Action::kRefuse;
+      line.error = std::string("one DIRECTORY at most, not both '") + line.directory + "' and '" +
+                   argument + "'";
+      return line;
+    } else {
+      line.directory = argument;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::fputs(kUsage, stdout);
+  const CommandLine line = ReadCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(kUsageLines, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    case CommandLine::Action::kVersion:
       std::printf("newskit %s\n", NEWSKIT_VERSION);
       return 0;
-    }
-    std::fprintf(stderr, "newskit: unknown option '%s'\n%s", argv[1], kUsage);
-    return 2;
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "newskit: %s\n%sTry 'newskit --help'.\n", line.error.c_str(),
+                   kUsageLines);
+      return kBadCommandLineStatus;
+    case CommandLine::Action::kRun:
+      break;
   }
 
+  // Entered before it is claimed: the lock, the settings and the work directory are the named
+  // directory's.
+  if (line.directory != nullptr) {
+    const newskit::Result<> entered = newskit::shell::EnterStartDirectory(line.directory);
+    if (!entered.Ok()) {
+      std::fprintf(stderr, "newskit: %s\n", entered.Reason().c_str());
+      return kBadCommandLineStatus;
+    }
+  }
   newskit::Result<newskit::dos::StartDirectory> start = newskit::shell::ClaimStartDirectory();
   if (!start.Ok()) {
     std::fprintf(stderr, "newskit: %s\n", start.Reason().c_str());

@@ -4,6 +4,7 @@
 
 #include "base/program_end.h"
 #include "dos/biosutil.h"
+#include "dos/host_directory.h"
 #include "news/reading_screens.h"
 #include "packets/packet_selection.h"
 #include "packets/work_directory.h"
@@ -93,6 +94,14 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
     case 5: return ScreenId::kConfigMenu;
     default: return ScreenId::kShutDown;
   }
+}
+
+Result<> EnterStartDirectory(const char* directory) {
+  const Result<> entered = dos::EnterHostDirectory(directory);
+  if (!entered.Ok()) {
+    return Failure{"cannot start in '" + std::string(directory) + "': " + entered.Reason()};
+  }
+  return Success();
 }
 
 Result<dos::StartDirectory> ClaimStartDirectory() { return dos::StartDirectory::Claim(); }

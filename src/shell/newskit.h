@@ -35,6 +35,12 @@ ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& stat
 ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
                    news::ReadingState& reading);
 
+// Makes the directory named on the command line (a host path) the current one, so that it is the
+// one ClaimStartDirectory then claims: fails, with a reason that names it, when it is missing, is
+// not a directory, or may not be read or entered; the current directory then stays. Called before
+// the screen opens and before the claim, so that a refused start touches nothing.
+Result<> EnterStartDirectory(const char* directory);
+
 // Claims the current directory as the start directory of a run: fails, with the reason, while
 // another reader runs in it. Called before the screen opens, so that a second start touches
 // nothing.

@@ -332,31 +332,37 @@ TEST_F(NewskitTest, WithEightColoursTheHighlightStaysBlackOnWhiteAndYellowIsBold
 }
 
 struct OptionCase {
-  const char* option;
-  const char* expected;
+  const char* name;
+  std::vector<std::string> args;
+  const char* expected;  // a line of the answer, as the terminal receives it
 };
 
-void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.option; }
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
 
 class NewskitOptionTest : public NewskitTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(NewskitOptionTest, AnswersOnStandardOutputWithoutOpeningTheScreen) {
   PtySession::Options options = Options();
-  options.argv.push_back(GetParam().option);
+  for (const std::string& arg : GetParam().args) options.argv.push_back(arg);
   PtySession session(options);
   const auto status = session.WaitForExit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << session.ScreenDump();
   EXPECT_EQ(status->ShellStatus(), 0);
-  EXPECT_NE(session.Output().find(GetParam().expected), std::string::npos) << session.ScreenDump();
+  EXPECT_NE(session.Output().find(GetParam().expected), std::string::npos) << session.Output();
   EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "escape sequences sent";
   EXPECT_EQ(session.Stderr(), "");
   EXPECT_FALSE(dir_.Exists("NKIT.CFG"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, NewskitOptionTest,
-                         ::testing::Values(OptionCase{"--version", "1.15"},
-                                           OptionCase{"--help", "Usage"}),
-                         [](const auto& info) { return std::string(info.param.option + 2); });
+INSTANTIATE_TEST_SUITE_P(
+    Options, NewskitOptionTest,
+    ::testing::Values(OptionCase{"version", {"--version"}, "newskit 1.15\r\n"},
+                      OptionCase{"help", {"--help"}, "Usage: newskit [DIRECTORY]\r\n"},
+                      OptionCase{"h", {"-h"}, "Usage: newskit [DIRECTORY]\r\n"},
+                      // An option answers wherever it stands, a directory before it unread.
+                      OptionCase{"helpAfterADirectory", {"/no/such", "--help"},
+                                 "Usage: newskit [DIRECTORY]\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoTerminalCase {
   const char* name;

@@ -1,0 +1,614 @@
+// How newskit is started and installed: DIRECTORY on the command line as the start directory, the
+// refusal of a bad one or of a bad command line before the screen opens, --help and the manual
+// page against the README's keys, the manual page's form, `cmake --install` into a temporary
+// prefix, and the Makefile's demo target on a stand-in build.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness/pty_session.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
+extern char** environ;
+
+namespace newskit::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+constexpr auto kStartTimeout = 10s;  // the credits alone stay 3 s
+constexpr auto kExitTimeout = 5s;
+const char* const kMenuTitle = "[ NEWSKIT: Main Menu ]";
+
+fs::path SourceDir() { return NEWSKIT_SOURCE_DIR; }
+fs::path ManualPage() { return SourceDir() / "man" / "newskit.1"; }
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A program run to its end without a terminal: its exit status (128 + signal when killed) and
+// what it wrote on standard output and standard error. Standard input is /dev/null.
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunProgram(const std::vector<std::string>& args) {
+  Outcome outcome;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return outcome;
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return outcome;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned != 0) {
+    outcome.err = "cannot run " + args[0];
+    close(outPipe[0]);
+    close(errPipe[0]);
+    return outcome;
+  }
+  pollfd watched[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (watched[i].fd < 0 || watched[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(watched[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(watched[i].fd);
+        watched[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+std::optional<fs::path> FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path != nullptr ? path : "");
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    if (directory.empty()) continue;
+    const fs::path candidate = fs::path(directory) / program;
+    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// Whether `word` stands in `text` as a word of its own (not inside a longer one).
+bool NamesWord(std::string_view text, std::string_view word) {
+  const auto isWordChar = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !isWordChar(text[at - 1])) && (end == text.size() || !isWordChar(text[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The keys the README's key table names ("Left, Right" gives Left and Right).
+Names ReadmeKeys() {
+  std::istringstream readme(Contents(SourceDir() / "README.md"));
+  Names keys;
+  bool inSection = false;
+  std::string line;
+  while (std::getline(readme, line)) {
+    if (line.rfind("## ", 0) == 0) {
+      inSection = line == "## Keys";
+      continue;
+    }
+    if (!inSection || line.rfind("| ", 0) != 0) continue;
+    const std::size_t cellEnd = line.find(" |", 2);
+    std::istringstream cell(line.substr(2, cellEnd - 2));
+    std::string key;
+    while (std::getline(cell, key, ',')) {
+      key.erase(0, key.find_first_not_of(' '));
+      key.erase(key.find_last_not_of(' ') + 1);
+      if (key != "key") keys.push_back(key);  // the table's heading
+    }
+  }
+  return keys;
+}
+
+PtySession::Options NewskitIn(const fs::path& workingDirectory, std::vector<std::string> args) {
+  PtySession::Options options;
+  options.argv = {NEWSKIT_BINARY};
+  for (std::string& arg : args) options.argv.push_back(std::move(arg));
+  options.workingDirectory = workingDirectory;
+  options.captureStderr = true;
+  return options;
+}
+
+bool WaitForMainMenu(PtySession& session) {
+  if (!session.WaitForTextOnRow(3, kMenuTitle, kStartTimeout)) return false;
+  session.WaitForQuiet();
+  return true;
+}
+
+void ChooseExit(PtySession& session) {
+  session.Press(Key::kLeft);
+  session.Press(Key::kEnter);
+}
+
+// A refused start: the status, the message on standard error, and not one escape sequence sent.
+void ExpectRefusedBeforeTheScreen(PtySession& session, int expectedStatus,
+                                  const std::string& expectedMessage) {
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "it ran on:\n" << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), expectedStatus) << session.Stderr();
+  EXPECT_NE(session.Stderr().find(expectedMessage), std::string::npos)
+      << "standard error: " << session.Stderr();
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "escape sequences sent";
+}
+
+// ---------------------------------------------------------------------------------------------
+// DIRECTORY: the start directory
+
+// The reader is started in `from` and named `news`, which holds a packet and an introduction.
+class StartDirectoryArgumentTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    fs::create_directory(From());
+    fs::create_directory(News());
+    test::WriteZip(News() / "USAT1222.ZIP",
+                   {{"HEADLINE.USA", "Headlines of the news directory\r\n"},
+                    {"NEWS.USA", "n\r\n"}});
+    top.Write("news/NINTRO.DOC", "Introduction of the news directory\r\n");
+  }
+
+  fs::path From() const { return top.Path() / "from"; }
+  fs::path News() const { return top.Path() / "news"; }
+
+  test::TempDir top;
+};
+
+TEST_P(StartDirectoryArgumentTest, TheNamedDirectoryIsTheStartDirectoryAndTheOneStartedInIsLeftAlone) {
+  const std::string argument = GetParam() == std::string("absolute") ? News().string() : "../news";
+  PtySession session(NewskitIn(From(), {argument}));
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  // Its operator documents are the ones shown.
+  ASSERT_TRUE(session.WaitForText("Introduction of the news directory", kStartTimeout))
+      << session.ScreenDump() << session.Stderr();
+  session.WaitForQuiet();
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump();
+
+  // Its packets are the ones listed, and the packet is unpacked below it.
+  session.Press(Key::kEnter);  // Pkts
+  ASSERT_TRUE(session.WaitForTextOnRow(9, "USAT1222.ZIP", 5s)) << session.ScreenDump();
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump();
+  EXPECT_EQ(top.Read("news/USAT$$$/HEADLINE.USA"), "Headlines of the news directory\r\n");
+
+  // Its lock is the one held: a second reader started in it is sent away.
+  PtySession second(NewskitIn(News(), {}));
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusedBeforeTheScreen(second, 1, "another newskit"));
+
+  ChooseExit(session);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Stderr();
+  EXPECT_EQ(test::EntryNames(News()), (Names{"NINTRO.DOC", "NKIT.CFG", "USAT$$$", "USAT1222.ZIP"}));
+  EXPECT_TRUE(fs::is_empty(News() / "USAT$$$"));
+  EXPECT_EQ(test::EntryNames(From()), Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StartDirectoryArgumentTest, ::testing::Values("absolute", "relative"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(StartDirectoryArgument, AfterADoubleDashADirectoryMayBeginWithADash) {
+  test::TempDir dir;
+  fs::create_directory(dir.Path() / "-news");
+  PtySession session(NewskitIn(dir.Path(), {"--", "-news"}));
+  ASSERT_TRUE(WaitForMainMenu(session)) << session.ScreenDump() << session.Stderr();
+  ChooseExit(session);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Stderr();
+  EXPECT_EQ(test::EntryNames(dir.Path()), Names{"-news"});
+  EXPECT_TRUE(dir.Exists("-news/NKIT.CFG"));
+}
+
+struct ModeCase {
+  const char* name;
+  fs::perms perms;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+// Root may read and enter every directory, so these run only as an ordinary user.
+class UnreadableStartDirectoryTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(UnreadableStartDirectoryTest, IsRefusedWithStatusTwoTouchingNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads and enters every directory";
+  test::TempDir top;
+  const fs::path news = top.Path() / "news";
+  fs::create_directory(news);
+  test::WriteZip(news / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
+  fs::permissions(news, GetParam().perms);
+  PtySession session(NewskitIn(top.Path(), {news.string()}));
+  ExpectRefusedBeforeTheScreen(session, 2,
+                               "newskit: cannot start in '" + news.string() + "': Permission denied");
+  fs::permissions(news, fs::perms::owner_all);
+  EXPECT_EQ(test::EntryNames(news), Names{"USAT1222.ZIP"});
+  EXPECT_EQ(test::EntryNames(top.Path()), Names{"news"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UnreadableStartDirectoryTest,
+    ::testing::Values(ModeCase{"NoPermissionAtAll", fs::perms::none},
+                      // Entered, but its packets could not be listed.
+                      ModeCase{"EnterButNotRead", fs::perms::owner_exec | fs::perms::owner_write},
+                      ModeCase{"ReadButNotEnter", fs::perms::owner_read | fs::perms::owner_write}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A start refused before the screen opens: a bad DIRECTORY, or a bad command line (which the usage
+// follows).
+struct RefusedStartCase {
+  const char* name;
+  std::vector<std::string> args;  // FILE: a regular file of the test's directory; DIR: a directory
+  std::string message;            // on standard error, FILE standing for the file as above
+  bool usage;
+};
+
+void PrintTo(const RefusedStartCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WithFile(std::string text, const std::string& file) {
+  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at)) {
+    text.replace(at, 4, file);
+    at += file.size();
+  }
+  return text;
+}
+
+class RefusedStartTest : public ::testing::TestWithParam<RefusedStartCase> {};
+
+TEST_P(RefusedStartTest, IsToldOnStandardErrorWithStatusTwoTouchingNothing) {
+  const RefusedStartCase& c = GetParam();
+  test::TempDir dir;
+  const std::string file = dir.Write("packets.txt", "not a directory\n").string();
+  fs::create_directory(dir.Path() / "news");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(arg == "DIR" ? "news" : WithFile(arg, file));
+  PtySession session(NewskitIn(dir.Path(), args));
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusedBeforeTheScreen(session, 2, WithFile(c.message, file)));
+  EXPECT_EQ(session.Stderr().find("Usage: newskit [DIRECTORY]") != std::string::npos, c.usage)
+      << session.Stderr();
+  EXPECT_EQ(test::EntryNames(dir.Path()), (Names{"news", "packets.txt"}));
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "news"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RefusedStartTest,
+    ::testing::Values(
+        RefusedStartCase{"MissingDirectory", {"/no/such"},
+                         "newskit: cannot start in '/no/such': No such file or directory\n", false},
+        RefusedStartCase{"MissingDirectoryBelowTheCurrentOne", {"no-such"},
+                         "newskit: cannot start in 'no-such': No such file", false},
+        RefusedStartCase{"EmptyDirectoryName", {""},
+                         "newskit: cannot start in '': No such file or directory", false},
+        RefusedStartCase{"AFile", {"FILE"},
+                         "newskit: cannot start in 'FILE': Not a directory", false},
+        RefusedStartCase{"BelowAFile", {"packets.txt/news"},
+                         "newskit: cannot start in 'packets.txt/news': Not a directory", false},
+        RefusedStartCase{"TwoDirectories", {"DIR", "DIR"}, "newskit: one DIRECTORY at most", true},
+        RefusedStartCase{"ADirectoryAndAMissingOne", {"DIR", "/no/such"},
+                         "not both 'news' and '/no/such'", true},
+        RefusedStartCase{"UnknownLongOption", {"--directory"},
+                         "newskit: unknown option '--directory'", true},
+        RefusedStartCase{"UnknownShortOption", {"-d"}, "newskit: unknown option '-d'", true},
+        RefusedStartCase{"UnknownOptionAfterADirectory", {"DIR", "-x"},
+                         "newskit: unknown option '-x'", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// --help and the manual page
+
+TEST(Help, NamesEveryKeyOfTheReadme) {
+  const Names keys = ReadmeKeys();
+  ASSERT_GE(keys.size(), 13u) << "the README's key table was not found";
+  const Outcome help = RunProgram({NEWSKIT_BINARY, "--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  for (const std::string& key : keys) EXPECT_TRUE(NamesWord(help.out, key)) << key << "\n" << help.out;
+  for (const char* file : {"NKIT.CFG", "USAT$$$", "NINTRO.DOC", "FINALCOM.DOC", "NKITSAVE.TXT"}) {
+    EXPECT_NE(help.out.find(file), std::string::npos) << file;
+  }
+}
+
+TEST(ManualPageText, NamesEveryKeyOfTheReadmeAndTheReleaseThatVersionPrints) {
+  const Names keys = ReadmeKeys();
+  ASSERT_GE(keys.size(), 13u) << "the README's key table was not found";
+  const std::string page = Contents(ManualPage());
+  ASSERT_FALSE(page.empty()) << ManualPage();
+  for (const std::string& key : keys) EXPECT_TRUE(NamesWord(page, key)) << key;
+
+  const Outcome version = RunProgram({NEWSKIT_BINARY, "--version"});
+  ASSERT_EQ(version.status, 0) << version.err;
+  const std::string prefix = "newskit ";
+  ASSERT_EQ(version.out.rfind(prefix, 0), 0u) << version.out;
+  const std::string release = version.out.substr(prefix.size(), version.out.find('\n') - prefix.size());
+  ASSERT_FALSE(release.empty()) << version.out;
+  const std::string heading = page.substr(0, page.find('\n'));
+  EXPECT_NE(heading.find("\"NEWSKIT " + release + "\""), std::string::npos) << heading;
+  EXPECT_NE(page.find("newskit " + release), std::string::npos) << "--version's line in OPTIONS";
+}
+
+class ManualPageForm : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ManualPageForm, GroffFormatsItWithoutAWarning) {
+  const auto groff = FindOnPath("groff");
+  if (!groff) GTEST_SKIP() << "no groff on the search path";
+  const Outcome formatted =
+      RunProgram({groff->string(), "-man", "-ww", "-z", std::string("-T") + GetParam(), ManualPage()});
+  EXPECT_EQ(formatted.status, 0);
+  EXPECT_EQ(formatted.err, "");
+}
+
+// The devices man(1) formats for in a UTF-8 locale and in any other.
+INSTANTIATE_TEST_SUITE_P(Devices, ManualPageForm, ::testing::Values("utf8", "ascii"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------------------------------------
+// Installation
+
+// The build directory the tested binary comes from (it lies in src/ there).
+fs::path BuildDir() { return fs::path(NEWSKIT_BINARY).parent_path().parent_path(); }
+
+// The cmake that configured the build, as its cache records it.
+std::string CMakeOfTheBuild() {
+  std::istringstream cache(Contents(BuildDir() / "CMakeCache.txt"));
+  const std::string key = "CMAKE_COMMAND:INTERNAL=";
+  std::string line;
+  while (std::getline(cache, line)) {
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  }
+  return "cmake";
+}
+
+TEST(Installation, IntoATemporaryPrefixGivesARunningProgramAndItsManualPage) {
+  ASSERT_TRUE(fs::exists(BuildDir() / "cmake_install.cmake")) << BuildDir();
+  test::TempDir prefix;
+  const Outcome installed =
+      RunProgram({CMakeOfTheBuild(), "--install", BuildDir().string(), "--prefix", prefix.Path().string()});
+  ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+
+  const fs::path program = prefix.Path() / "bin" / "newskit";
+  ASSERT_TRUE(fs::is_regular_file(program)) << installed.out;
+  const Outcome version = RunProgram({program.string(), "--version"});
+  EXPECT_EQ(version.status, 0) << version.err;
+  const Outcome built = RunProgram({NEWSKIT_BINARY, "--version"});
+  EXPECT_EQ(version.out, built.out);
+  EXPECT_EQ(version.out.rfind("newskit ", 0), 0u) << version.out;
+
+  const fs::path page = prefix.Path() / "share" / "man" / "man1" / "newskit.1";
+  ASSERT_TRUE(fs::is_regular_file(page)) << installed.out;
+  EXPECT_EQ(Contents(page), Contents(ManualPage()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// make demo
+
+// The Makefile in a directory of its own, with stand-ins for what it runs: an install-deps that
+// finds nothing missing, a cmake whose build runs a make below the Makefile's own (as CMake's
+// build does) and prints a CMake build's lines, and a reader at build/src/newskit that notes
+// where it ran and ends with FAKE_READER_STATUS, or, when that is "wait", waits for a signal and
+// ends as newskit does on it (128 + the signal).
+class MakeDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FindOnPath("make")) GTEST_SKIP() << "no make on the search path";
+    fs::copy_file(SourceDir() / "Makefile", root.Path() / "Makefile");
+    Script("scripts/install-deps", "exit 0\n");
+    Script("bin/cmake",
+           "case \"$1\" in\n"
+           "  --build) [ -z \"$FAKE_BUILD_FAILS\" ] || { echo 'main.cpp:1: error: broken'; exit 2; }\n"
+           "           exec make -C \"$2\" -f \"$FAKE_ROOT/build.mk\" ;;\n"
+           "  *) exit 0 ;;\n"
+           "esac\n");
+    root.Write("build.mk",
+               "all:\n"
+               "\t@echo '[ 40%] Built target newskit_dos'\n"
+               "\t@echo 'main.cpp:7: warning: a word from the compiler'\n"
+               "\t@echo '[100%] Built target newskit'\n");
+    Script("build/src/newskit",
+           "pwd > \"$FAKE_ROOT/reader-ran-in\"\n"
+           "if [ \"$FAKE_READER_STATUS\" = wait ]; then\n"
+           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 129' HUP\n"
+           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 130' INT\n"
+           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 143' TERM\n"
+           "  echo 'reader waiting'\n"
+           "  while :; do sleep 0.05; done\n"
+           "fi\n"
+           "exit \"$FAKE_READER_STATUS\"\n");
+    fs::create_directories(root.Path() / "build" / "demo" / "run");
+  }
+
+  void Script(const std::string& relativePath, const std::string& body) {
+    const fs::path file = root.Write(relativePath, "#!/bin/sh\n" + body);
+    fs::permissions(file, fs::perms::owner_all);
+  }
+
+  // `make demo` as a user types it in a shell: no make above it, none of the Makefile's variables
+  // set (a `make test BUILD=...` running this test exports its own).
+  PtySession::Options MakeDemo(const std::string& readerStatus, bool buildFails = false) const {
+    PtySession::Options options;
+    options.argv = {"make", "demo"};
+    options.workingDirectory = root.Path();
+    const char* path = std::getenv("PATH");
+    options.environment = {
+        {"PATH", (root.Path() / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")},
+        {"FAKE_ROOT", root.Path().string()},
+        {"FAKE_READER_STATUS", readerStatus},
+        {"FAKE_BUILD_FAILS", buildFails ? std::optional<std::string>("yes") : std::nullopt},
+        {"MAKEFLAGS", std::nullopt},
+        {"MFLAGS", std::nullopt},
+        {"MAKELEVEL", std::nullopt},
+        {"BUILD", std::nullopt},
+        {"PREFIX", std::nullopt},
+        {"JOBS", std::nullopt},
+        {"CMAKE_FLAGS", std::nullopt},
+    };
+    return options;
+  }
+
+  // The build's lines as `make demo` shows them: no directories, no targets already built, but
+  // what the compiler says.
+  static void ExpectQuietBuild(const PtySession& session) {
+    const std::string& output = session.Output();
+    EXPECT_EQ(output.find("Entering directory"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Leaving directory"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Built target"), std::string::npos) << output;
+    EXPECT_NE(output.find("warning: a word from the compiler"), std::string::npos) << output;
+  }
+
+  std::string ReaderRanIn() const {
+    return root.Exists("reader-ran-in") ? root.Read("reader-ran-in") : "(the reader never ran)";
+  }
+
+  test::TempDir root;
+};
+
+struct ReaderEndCase {
+  const char* name;
+  const char* status;
+  bool demoFails;
+};
+
+void PrintTo(const ReaderEndCase& c, std::ostream* out) { *out << c.name; }
+
+class MakeDemoEndTest : public MakeDemoTest, public ::testing::WithParamInterface<ReaderEndCase> {};
+
+TEST_P(MakeDemoEndTest, RunsTheReaderInTheDemoDirectoryAndFailsOnlyWhenItFailed) {
+  const ReaderEndCase& c = GetParam();
+  PtySession session(MakeDemo(c.status));
+  ASSERT_TRUE(session.Started()) << session.StartError();
+  const auto status = session.WaitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_EQ(ReaderRanIn(), (root.Path() / "build" / "demo" / "run").string() + "\n");
+  ExpectQuietBuild(session);
+  const std::string& output = session.Output();
+  if (c.demoFails) {
+    EXPECT_EQ(status->ShellStatus(), 2) << output;
+    EXPECT_NE(output.find(std::string("] Error ") + c.status), std::string::npos) << output;
+  } else {
+    EXPECT_EQ(status->ShellStatus(), 0) << output;
+    EXPECT_EQ(output.find("make: ***"), std::string::npos) << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReaderEnds, MakeDemoEndTest,
+    ::testing::Values(ReaderEndCase{"Exit", "0", false},
+                      ReaderEndCase{"SIGHUP", "129", false},
+                      ReaderEndCase{"SIGINT", "130", false},
+                      ReaderEndCase{"SIGTERM", "143", false},
+                      ReaderEndCase{"FileErrorOrRefused", "1", true},
+                      ReaderEndCase{"InternalError", "70", true},
+                      ReaderEndCase{"KilledBySIGKILL", "137", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A signal to the whole job, as Ctrl+C or a closed terminal sends it: make, the shell of its
+// recipe and the reader all get it.
+struct JobSignalCase {
+  const char* name;
+  int signal;
+  bool typed;  // Ctrl+C typed at the terminal rather than sent
+};
+
+void PrintTo(const JobSignalCase& c, std::ostream* out) { *out << c.name; }
+
+class MakeDemoSignalTest : public MakeDemoTest,
+                           public ::testing::WithParamInterface<JobSignalCase> {};
+
+TEST_P(MakeDemoSignalTest, WaitsForTheReaderToEndAndReportsNoError) {
+  const JobSignalCase& c = GetParam();
+  PtySession session(MakeDemo("wait"));
+  ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
+  if (c.typed) {
+    session.Type("\x03");
+  } else {
+    ASSERT_EQ(kill(-session.Pid(), c.signal), 0);  // make leads the job's process group
+  }
+  const auto status = session.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  // make ends as the signal asked, after the reader ended its own way, and says nothing.
+  EXPECT_TRUE(root.Exists("reader-ended")) << session.Output();
+  EXPECT_TRUE(status->code == 0 || status->signal == c.signal)
+      << "code " << status->code << ", signal " << status->signal << "\n" << session.Output();
+  EXPECT_EQ(session.Output().find("make: ***"), std::string::npos) << session.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MakeDemoSignalTest,
+                         ::testing::Values(JobSignalCase{"CtrlC", SIGINT, true},
+                                           JobSignalCase{"SIGTERM", SIGTERM, false},
+                                           JobSignalCase{"SIGHUP", SIGHUP, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MakeDemoTest, AFailedBuildFailsTheDemoWithTheCompilersWordsAndNoReader) {
+  PtySession session(MakeDemo("0", true));
+  const auto status = session.WaitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_EQ(status->ShellStatus(), 2) << session.Output();
+  EXPECT_NE(session.Output().find("main.cpp:1: error: broken"), std::string::npos)
+      << session.Output();
+  EXPECT_FALSE(root.Exists("reader-ran-in"));
+}
+
+}  // namespace
+}  // namespace newskit::e2e
