@@ -82,6 +82,44 @@ static_assert(kTooManyEntries.Length() <= kMaxReasonLength &&
                   kArchiveTooLarge.Length() <= kMaxReasonLength,
               "a reason fits the notice line");
 
+// The three limits, counted alike on the sizes the archive declares and on the bytes actually
+// produced: every entry towards the number of entries, the bytes of the files written towards the
+// sizes. The first limit exceeded is kept.
+class LimitCount {
+ public:
+  // Counts one more entry of any kind.
+  Result<> Entry() {
+    entryBytes_ = 0;
+    if (++entries_ > kMaxArchiveEntries) return Exceed(kTooManyEntries);
+    return Success();
+  }
+  // Counts `bytes` more of the file being written.
+  Result<> Bytes(std::int64_t bytes) {
+    // Never less than nothing, nor more than one past a limit at a time, so that no declared
+    // size can lower the count or overflow it.
+    bytes = std::clamp<std::int64_t>(bytes, 0, kMaxEntryBytes + 1);
+    entryBytes_ += bytes;
+    archiveBytes_ += bytes;
+    if (entryBytes_ > kMaxEntryBytes) return Exceed(kEntryTooLarge);
+    if (archiveBytes_ > kMaxArchiveBytes) return Exceed(kArchiveTooLarge);
+    return Success();
+  }
+  int Entries() const { return entries_; }
+  // The reason of the limit exceeded, if one was.
+  const std::optional<std::string>& Exceeded() const { return exceeded_; }
+
+ private:
+  Result<> Exceed(const LimitReason& limit) {
+    exceeded_ = limit.Text();
+    return Failure{*exceeded_};
+  }
+
+  int entries_ = 0;
+  std::int64_t entryBytes_ = 0;
+  std::int64_t archiveBytes_ = 0;
+  std::optional<std::string> exceeded_;
+};
+
 // A temporary file in the destination that is removed unless it was renamed into place.
 class TempFile {
  public:
@@ -230,8 +268,12 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 class Unpacker {
  public:
-  Unpacker(archive* reader, int dirFd)
-      : reader_(reader), dirFd_(dirFd), names_(DirectoryNames(dirFd)), buffer_(kReadBlockSize) {
+  Unpacker(archive* reader, int dirFd, LimitCount& limits)
+      : reader_(reader),
+        dirFd_(dirFd),
+        limits_(limits),
+        names_(DirectoryNames(dirFd)),
+        buffer_(kReadBlockSize) {
     std::random_device seed;
     random_.seed((std::uint64_t{seed()} << 32) ^ seed());
   }
@@ -242,16 +284,13 @@ class Unpacker {
     std::optional<TempFile> temp = CreateTempFile(dirFd_, random_, fd);
     if (!temp) return Failure{WriteReason(errno, dosName)};
     FileDescriptor out(fd);
-    std::int64_t entryBytes = 0;
     for (;;) {
       const la_ssize_t got = archive_read_data(reader_, buffer_.data(), buffer_.size());
       if (got == 0) break;
       // A bad CRC comes back as ARCHIVE_WARN: every negative result means the data is not right.
       if (got < 0) return Failure{ArchiveReason(reader_)};
-      entryBytes += got;
-      archiveBytes_ += got;
-      if (entryBytes > kMaxEntryBytes) return Failure{kEntryTooLarge.Text()};
-      if (archiveBytes_ > kMaxArchiveBytes) return Failure{kArchiveTooLarge.Text()};
+      // Counted before a byte of it is written.
+      if (Result<> counted = limits_.Bytes(got); !counted.Ok()) return counted;
       if (!WriteAll(out.Get(), buffer_.data(), static_cast<std::size_t>(got))) {
         return Failure{WriteReason(errno, dosName)};
       }
@@ -290,11 +329,56 @@ class Unpacker {
 
   archive* reader_;
   int dirFd_;
+  LimitCount& limits_;
   std::vector<std::string> names_;
   std::vector<char> buffer_;
   std::mt19937_64 random_;
-  std::int64_t archiveBytes_ = 0;
 };
+
+// Reads the entries' headers as the unpacking goes through them: every entry counted, those that
+// are no regular file or have no DOS name skipped, a stop at the first damaged header, limit or
+// encrypted file; each file handed to `file` (its entry and DOS name), which may stop the walk
+// with its reason. The check of the declared sizes and the unpacking both walk this way, so that
+// the two count the same entries.
+template <typename OnFile>
+Result<> WalkEntries(archive* reader, LimitCount& limits, OnFile&& file) {
+  for (;;) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(reader, &entry);
+    if (status == ARCHIVE_EOF) return Success();
+    if (status != ARCHIVE_OK) return Failure{ArchiveReason(reader)};
+    if (Result<> counted = limits.Entry(); !counted.Ok()) return counted;
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    const std::optional<std::string> dosName = DosBaseName(archive_entry_pathname(entry));
+    if (!dosName) continue;
+    if (archive_entry_is_encrypted(entry)) return Failure{std::string(kEncrypted)};
+    if (Result<> done = file(entry, *dosName); !done.Ok()) return done;
+  }
+}
+
+// The limit the archive's declared sizes exceed, found before anything is written. libarchive's
+// seekable ZIP reader reads the central directory and each entry's local header, and no data;
+// it is the reader the unpacking itself gets for such an archive, so both see the same entries,
+// names, types and sizes. Nothing when no limit is exceeded or the walk stops first for another
+// reason, and when the archive has no central directory to read (the unpacking then reads it
+// from the start and gives its own reason): the unpacking still counts the bytes it produces,
+// as a declared size can lie.
+std::optional<std::string> DeclaredLimitExceeded(const std::string& hostArchivePath) {
+  const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  if (!reader) return std::nullopt;
+  archive_read_support_format_zip_seekable(reader.get());
+  if (archive_read_open_filename(reader.get(), hostArchivePath.c_str(), kReadBlockSize) !=
+      ARCHIVE_OK) {
+    return std::nullopt;
+  }
+  LimitCount limits;
+  const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
+                                                                const std::string&) {
+    return limits.Bytes(archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0);
+  });
+  // A damaged or encrypted entry is for the unpacking to tell when it gets there.
+  return walked.Ok() ? std::nullopt : limits.Exceeded();
+}
 
 UnpackResult Stopped(UnpackResult result, std::string_view reason) {
   result.outcome = Failure{std::string(reason)};
@@ -310,8 +394,11 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
       open(hostDestinationDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.Valid()) return Stopped(std::move(result), kNoWorkDirectory);
 
-  // Declared before the reader so that the reader is freed while the locale is still in use.
+  // Declared before the readers so that they are freed while the locale is still in use.
   const Utf8Locale utf8Names;
+  if (const std::optional<std::string> limit = DeclaredLimitExceeded(hostArchivePath)) {
+    return Stopped(std::move(result), *limit);
+  }
   const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
   if (!reader) return Stopped(std::move(result), kCannotOpenArchive);
   archive_read_support_format_zip(reader.get());
@@ -321,24 +408,17 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
     return Stopped(std::move(result), OpenReason(reader.get()));
   }
 
-  Unpacker unpacker(reader.get(), dir.Get());
-  int entries = 0;
-  for (;;) {
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(reader.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) return Stopped(std::move(result), ArchiveReason(reader.get()));
-    if (++entries > kMaxArchiveEntries) return Stopped(std::move(result), kTooManyEntries.Text());
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const std::optional<std::string> dosName = DosBaseName(archive_entry_pathname(entry));
-    if (!dosName) continue;
-    if (archive_entry_is_encrypted(entry)) return Stopped(std::move(result), kEncrypted);
-    const std::string hostName = cp437::ToUtf8(*dosName);
-    const Result<> written = unpacker.Entry(entry, *dosName, hostName);
-    if (!written.Ok()) return Stopped(std::move(result), written.Reason());
-    result.files.push_back(hostName);
-  }
-  if (entries == 0) return Stopped(std::move(result), kEmpty);
+  LimitCount limits;
+  Unpacker unpacker(reader.get(), dir.Get(), limits);
+  const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
+                                                                const std::string& dosName) {
+    const std::string hostName = cp437::ToUtf8(dosName);
+    Result<> written = unpacker.Entry(entry, dosName, hostName);
+    if (written.Ok()) result.files.push_back(hostName);
+    return written;
+  });
+  if (!walked.Ok()) return Stopped(std::move(result), walked.Reason());
+  if (limits.Entries() == 0) return Stopped(std::move(result), kEmpty);
   if (result.files.empty()) return Stopped(std::move(result), kNoFile);
   return result;
 }

@@ -11,7 +11,8 @@
 
 namespace newskit::dos {
 
-// Bounds on what one archive may produce, counted on the bytes actually unpacked.
+// Bounds on what one archive may produce: held against the sizes the archive declares before
+// anything is written, and counted on the bytes actually unpacked, since a declaration can lie.
 inline constexpr int kMaxArchiveEntries = 256;
 inline constexpr std::int64_t kMaxEntryBytes = std::int64_t{16} << 20;
 inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
@@ -31,7 +32,8 @@ struct UnpackResult {
 // part after the last "/" or "\"), letter case kept. Entries that are no regular file or whose
 // base name is no valid 8.3 DOS name are skipped. A file of the same name in any letter case is
 // replaced. Fails on the first damaged, encrypted or unsupported entry, on a limit exceeded, and
-// when the archive is no ZIP, is empty or yields no file.
+// when the archive is no ZIP, is empty or yields no file. An archive whose central directory
+// declares more than a limit allows is refused before anything is written.
 UnpackResult UnpackArchive(const std::string& hostArchivePath,
                            const std::string& hostDestinationDir);
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,7 +34,13 @@ struct ZipEntry {
   std::string data;
   int type = AE_IFREG;
   std::string linkTarget = "";
+  // When set, the data is that many zero bytes instead, written without holding them.
+  std::int64_t zeros = 0;
 };
+
+ZipEntry ZeroEntry(std::string name, std::int64_t count) {
+  return {.name = std::move(name), .data = "", .zeros = count};
+}
 
 // The writer takes its compression for the whole archive.
 enum class Method { kDeflate, kStore };
@@ -62,12 +71,19 @@ std::string MakeZip(const std::vector<ZipEntry>& entries, Method method = Method
     archive_entry_set_filetype(entry, static_cast<unsigned>(item.type));
     archive_entry_set_perm(entry, item.type == AE_IFDIR ? 0755 : 0644);
     if (item.type == AE_IFLNK) archive_entry_set_symlink(entry, item.linkTarget.c_str());
-    const auto size = item.type == AE_IFREG ? static_cast<la_int64_t>(item.data.size()) : 0;
+    const std::int64_t size =
+        item.type != AE_IFREG ? 0 : item.zeros > 0 ? item.zeros : std::ssize(item.data);
     archive_entry_set_size(entry, size);
     EXPECT_EQ(archive_write_header(writer, entry), ARCHIVE_OK) << archive_error_string(writer);
     if (item.type == AE_IFREG && !item.data.empty()) {
       EXPECT_EQ(archive_write_data(writer, item.data.data(), item.data.size()),
                 static_cast<la_ssize_t>(item.data.size()));
+    }
+    const std::string zeros(std::min<std::int64_t>(item.zeros, kMiB), '\0');
+    for (std::int64_t left = item.zeros; left > 0;) {
+      const auto part = static_cast<std::size_t>(std::min<std::int64_t>(left, std::ssize(zeros)));
+      EXPECT_EQ(archive_write_data(writer, zeros.data(), part), static_cast<la_ssize_t>(part));
+      left -= static_cast<std::int64_t>(part);
     }
     archive_entry_free(entry);
   }
@@ -111,6 +127,73 @@ std::string FlipByteOf(std::string zip, std::string_view data) {
   return zip;
 }
 
+// Little-endian fields of the ZIP records.
+std::uint64_t Get(const std::string& bytes, std::size_t at, int width) {
+  std::uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) {
+    value = value << 8 | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
+  }
+  return value;
+}
+void Put(std::string& bytes, std::size_t at, std::uint64_t value, int width) {
+  for (int i = 0; i < width; ++i, value >>= 8) {
+    bytes.at(at + static_cast<std::size_t>(i)) = static_cast<char>(value & 0xFF);
+  }
+}
+
+// MakeZip writes no archive comment, so its end record (22 bytes) closes the archive.
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kCentralHeaderSize = 46;
+
+std::size_t CentralDirectoryOffset(const std::string& zip) {
+  return Get(zip, zip.size() - kEndRecordSize + 16, 4);
+}
+
+// Where the central directory record of the entry `name` starts.
+std::size_t CentralRecordOf(const std::string& zip, std::string_view name) {
+  const std::size_t end = zip.size() - kEndRecordSize;
+  for (std::size_t at = CentralDirectoryOffset(zip); at < end;) {
+    const std::size_t nameLength = Get(zip, at + 28, 2);
+    if (zip.compare(at + kCentralHeaderSize, nameLength, name) == 0) return at;
+    at += kCentralHeaderSize + nameLength + Get(zip, at + 30, 2) + Get(zip, at + 32, 2);
+  }
+  ADD_FAILURE() << "no central directory record for " << name;
+  return 0;
+}
+
+// Makes the entry declare `size` bytes in both its headers, the local one and its central
+// directory record. libarchive takes a difference between the two for damage; the same lie in
+// both it takes at its word. The data stays as it was.
+std::string DeclaringSize(std::string zip, std::string_view name, std::uint32_t size) {
+  const std::size_t record = CentralRecordOf(zip, name);
+  Put(zip, Get(zip, record + 42, 4) + 22, size, 4);
+  Put(zip, record + 24, size, 4);
+  return zip;
+}
+
+// The same with the size in a ZIP64 extra field of the central directory record, both headers'
+// own size fields saying to look there.
+std::string DeclaringZip64Size(std::string zip, std::string_view name, std::uint64_t size) {
+  zip = DeclaringSize(std::move(zip), name, 0xFFFFFFFF);
+  const std::size_t record = CentralRecordOf(zip, name);
+  std::string extra(12, '\0');
+  Put(extra, 0, 0x0001, 2);
+  Put(extra, 2, 8, 2);
+  Put(extra, 4, size, 8);
+  const std::size_t extraLength = Get(zip, record + 30, 2);
+  zip.insert(record + kCentralHeaderSize + Get(zip, record + 28, 2) + extraLength, extra);
+  Put(zip, record + 30, extraLength + extra.size(), 2);
+  const std::size_t directorySize = zip.size() - kEndRecordSize + 12;
+  Put(zip, directorySize, Get(zip, directorySize, 4) + extra.size(), 4);
+  return zip;
+}
+
+std::string WithEndRecordEntries(std::string zip, std::uint16_t count) {
+  Put(zip, zip.size() - kEndRecordSize + 8, count, 2);
+  Put(zip, zip.size() - kEndRecordSize + 10, count, 2);
+  return zip;
+}
+
 // Text that deflate cannot shrink much, so that cutting the archive cuts into its data.
 std::string NoisyText(std::size_t size) {
   std::string text;
@@ -143,6 +226,8 @@ struct Case {
   int written;
   // Every file the work directory holds afterwards and what each holds.
   std::map<std::string, Content> workFiles;
+  // Nothing, not even a temporary file, was made or removed in the work directory.
+  bool untouched = false;
   // Entries made in the tree before the command runs.
   std::function<void(const fs::path& start, const fs::path& work)> prepare = nullptr;
   // Entries of the tree besides the archive, the work directory and its files ("/" ends a
@@ -186,6 +271,9 @@ std::map<std::string, Content> ManyFiles(int count) {
 const std::string kNoFile = "the archive holds no packet file";
 const std::string kBadCrc = "the archive is damaged (bad CRC)";
 const std::string kUnsupported = "an entry's method is not supported";
+const std::string kTooManyEntries = "the archive has over 256 entries";
+const std::string kEntryTooLarge = "an entry is larger than 16 MiB";
+const std::string kArchiveTooLarge = "the archive unpacks past 64 MiB";
 
 std::vector<Case> Cases() {
   return {
@@ -257,31 +345,154 @@ std::vector<Case> Cases() {
       {.label = "EncryptedEntry",
        .archive = Lazy([] { return MakeZip({{"NEWS.USA", "secret"}}, Method::kDeflate, "pass"); }),
        .ok = false, .reason = "the archive is encrypted", .written = 0, .workFiles = {}},
+      // The limits, held against what the central directory declares before anything is
+      // written, and against the bytes produced while writing, since a declaration can lie.
       {.label = "EntryOfExactly16MiB",
-       .archive = Lazy([] { return MakeZip({{"FULL.USA", std::string(16 * kMiB, '\0')}}); }),
+       .archive = Lazy([] { return MakeZip({ZeroEntry("FULL.USA", 16 * kMiB)}); }),
        .ok = true, .reason = "", .written = 1, .workFiles = {{"FULL.USA", Zeros(16 * kMiB)}}},
-      {.label = "EntryExpandingPast16MiB",
+      {.label = "EntryDeclaring17MiB",
        .archive = Lazy([] {
-         return MakeZip({{"SMALL.USA", "small"}, {"BOMB.USA", std::string(17 * kMiB, '\0')}});
+         return MakeZip({{"SMALL.USA", "small"}, ZeroEntry("BOMB.USA", 17 * kMiB)});
        }),
-       .ok = false, .reason = "an entry is larger than 16 MiB", .written = 1,
+       .ok = false, .reason = kEntryTooLarge, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "FiveBytesDeclaringOneBytePast16MiB",
+       .archive = Lazy([] {
+         return DeclaringSize(MakeZip({{"SMALL.USA", "small"}, {"BIG.USA", "five!"}}), "BIG.USA",
+                              16 * kMiB + 1);
+       }),
+       .ok = false, .reason = kEntryTooLarge, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "Zip64FieldDeclaring17MiB",
+       .archive = Lazy([] {
+         return DeclaringZip64Size(MakeZip({{"BIG.USA", "five!"}}), "BIG.USA", 17 * kMiB);
+       }),
+       .ok = false, .reason = kEntryTooLarge, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "Zip64FieldDeclaringTheLargestSize",
+       .archive = Lazy([] {
+         return DeclaringZip64Size(MakeZip({{"BIG.USA", "five!"}}), "BIG.USA", ~std::uint64_t{0});
+       }),
+       .ok = false, .reason = "the archive is damaged", .written = 0, .workFiles = {},
+       .untouched = true},
+      {.label = "Zip64FieldDeclaringTheTrueSize",
+       .archive = Lazy([] {
+         return DeclaringZip64Size(MakeZip({{"GOOD.USA", "five!"}}), "GOOD.USA", 5);
+       }),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"GOOD.USA", Text("five!")}}},
+      {.label = "HundredMegabytePacket",
+       .archive = Lazy([] {
+         std::vector<ZipEntry> entries;
+         for (int i = 0; i < 10; ++i) {
+           entries.push_back(ZeroEntry("PART" + std::to_string(i) + ".USA", 10'000'000));
+         }
+         return MakeZip(entries);
+       }),
+       .ok = false, .reason = kArchiveTooLarge, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "ArchiveDeclaringOneBytePast64MiB",
+       .archive = Lazy([] {
+         return MakeZip({ZeroEntry("A1.USA", 16 * kMiB), ZeroEntry("A2.USA", 16 * kMiB),
+                         ZeroEntry("A3.USA", 16 * kMiB), ZeroEntry("A4.USA", 16 * kMiB),
+                         {"LAST.USA", "x"}});
+       }),
+       .ok = false, .reason = kArchiveTooLarge, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "ArchiveOfExactly64MiB",
+       .archive = Lazy([] {
+         return MakeZip({ZeroEntry("A1.USA", 16 * kMiB), ZeroEntry("A2.USA", 16 * kMiB),
+                         ZeroEntry("A3.USA", 16 * kMiB), ZeroEntry("A4.USA", 16 * kMiB)});
+       }),
+       .ok = true, .reason = "", .written = 4,
+       .workFiles = {{"A1.USA", Zeros(16 * kMiB)}, {"A2.USA", Zeros(16 * kMiB)},
+                     {"A3.USA", Zeros(16 * kMiB)}, {"A4.USA", Zeros(16 * kMiB)}}},
+      {.label = "EntryInflatingPastTheTenBytesItDeclares",
+       .archive = Lazy([] {
+         return DeclaringSize(MakeZip({{"SMALL.USA", "small"}, ZeroEntry("BOMB.USA", 20 * kMiB)}),
+                              "BOMB.USA", 10);
+       }),
+       .ok = false, .reason = kEntryTooLarge, .written = 1,
        .workFiles = {{"SMALL.USA", Text("small")}}},
-      {.label = "ArchiveExpandingPast64MiB",
+      {.label = "LastEntryInflatingPastWhatItDeclares",
        .archive = Lazy([] {
-         const std::string big(15 * kMiB, '\0');
-         return MakeZip({{"A1.USA", big}, {"A2.USA", big}, {"A3.USA", big}, {"A4.USA", big},
-                         {"A5.USA", big}});
+         return DeclaringSize(
+             MakeZip({ZeroEntry("A1.USA", 15 * kMiB), ZeroEntry("A2.USA", 15 * kMiB),
+                      ZeroEntry("A3.USA", 15 * kMiB), ZeroEntry("A4.USA", 15 * kMiB),
+                      ZeroEntry("A5.USA", 15 * kMiB)}),
+             "A5.USA", 1000);
        }),
-       .ok = false, .reason = "the archive unpacks past 64 MiB", .written = 4,
+       .ok = false, .reason = kArchiveTooLarge, .written = 4,
        .workFiles = {{"A1.USA", Zeros(15 * kMiB)}, {"A2.USA", Zeros(15 * kMiB)},
                      {"A3.USA", Zeros(15 * kMiB)}, {"A4.USA", Zeros(15 * kMiB)}}},
+      // Entries that are not written count towards neither size, whatever they declare.
+      {.label = "SkippedEntriesDeclareWhatTheyLike",
+       .archive = Lazy([] {
+         return DeclaringSize(MakeZip({ZeroEntry("LONGFILENAME.DAT", 17 * kMiB),
+                                       {"SUBDIR/", "", AE_IFDIR},
+                                       {"LINK.USA", "", AE_IFLNK, "GOOD.USA"},
+                                       {"GOOD.USA", "good"}}),
+                              "SUBDIR/", 0xFFFFFFFE);
+       }),
+       .ok = true, .reason = "", .written = 1, .workFiles = {{"GOOD.USA", Text("good")}}},
+      // Every entry counts towards the number, skipped or not.
       {.label = "MoreThan256Entries",
        .archive = Zip(ManyEntries(257)),
-       .ok = false, .reason = "the archive has over 256 entries", .written = 256,
-       .workFiles = ManyFiles(256)},
+       .ok = false, .reason = kTooManyEntries, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "ThreeHundredEntries",
+       .archive = Zip(ManyEntries(300)),
+       .ok = false, .reason = kTooManyEntries, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "TwoHundredFiftySixFilesAndADirectory",
+       .archive = Lazy([] {
+         std::vector<ZipEntry> entries = ManyEntries(256);
+         entries.push_back({"SUBDIR/", "", AE_IFDIR});
+         return MakeZip(entries);
+       }),
+       .ok = false, .reason = kTooManyEntries, .written = 0, .workFiles = {}, .untouched = true},
       {.label = "Exactly256Entries",
        .archive = Zip(ManyEntries(256)),
        .ok = true, .reason = "", .written = 256, .workFiles = ManyFiles(256)},
+      // The central directory's records are counted, not what its end record says.
+      {.label = "EndRecordCountingOneOf257Entries",
+       .archive = Lazy([] { return WithEndRecordEntries(MakeZip(ManyEntries(257)), 1); }),
+       .ok = false, .reason = kTooManyEntries, .written = 0, .workFiles = {}, .untouched = true},
+      {.label = "EndRecordCounting300OfTwoEntries",
+       .archive = Lazy([] {
+         return WithEndRecordEntries(MakeZip({{"GOOD.USA", "good"}, {"NEWS.USA", kNews}}), 300);
+       }),
+       .ok = true, .reason = "", .written = 2,
+       .workFiles = {{"GOOD.USA", Text("good")}, {"NEWS.USA", Text(kNews)}}},
+      // Without a central directory to read, the archive is read from its start as before, and
+      // only the counting while writing holds the limits.
+      {.label = "CutInsideTheCentralDirectory",
+       .archive = Lazy([] {
+         const std::string zip = MakeZip({{"GOOD.USA", "good"}, {"NEWS.USA", kNews}});
+         return zip.substr(0, CentralDirectoryOffset(zip) + 30);
+       }),
+       .ok = true, .reason = "", .written = 2,
+       .workFiles = {{"GOOD.USA", Text("good")}, {"NEWS.USA", Text(kNews)}}},
+      {.label = "CutBeforeTheCentralDirectory",
+       .archive = Lazy([] {
+         const std::string zip = MakeZip({{"GOOD.USA", "good"}, {"NEWS.USA", kNews}});
+         return zip.substr(0, CentralDirectoryOffset(zip));
+       }),
+       .ok = false, .reason = "the archive is truncated", .written = 1,
+       .workFiles = {{"GOOD.USA", Text("good")}}},
+      {.label = "TooManyEntriesWithoutTheCentralDirectory",
+       .archive = Lazy([] {
+         const std::string zip = MakeZip(ManyEntries(257));
+         return zip.substr(0, CentralDirectoryOffset(zip));
+       }),
+       .ok = false, .reason = kTooManyEntries, .written = 256, .workFiles = ManyFiles(256)},
+      {.label = "EntryPast16MiBWithoutTheCentralDirectory",
+       .archive = Lazy([] {
+         const std::string zip =
+             MakeZip({{"SMALL.USA", "small"}, ZeroEntry("BOMB.USA", 17 * kMiB)});
+         return zip.substr(0, CentralDirectoryOffset(zip));
+       }),
+       .ok = false, .reason = kEntryTooLarge, .written = 1,
+       .workFiles = {{"SMALL.USA", Text("small")}}},
+      {.label = "EndRecordPointingAtTheFirstEntry",
+       .archive = Lazy([] {
+         std::string zip = MakeZip({{"GOOD.USA", "good"}, ZeroEntry("BOMB.USA", 17 * kMiB)});
+         Put(zip, zip.size() - kEndRecordSize + 16, 0, 4);
+         return zip;
+       }),
+       .ok = false, .reason = "the archive is damaged", .written = 0, .workFiles = {}},
       {.label = "NotAZipFile",
        .archive = Bytes("NEWS\r\n This is a text file, not an archive.\r\n"),
        .ok = false, .reason = "the archive is not a ZIP archive", .written = 0, .workFiles = {}},
@@ -399,6 +610,9 @@ TEST_P(PkunzipCommandTest, UnpacksOnlyIntoTheWorkDirectory) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   if (c.prepare) c.prepare(start, work);
+  // Any file made in the directory, and removed again or not, moves its time to now.
+  const auto before = fs::last_write_time(work) - std::chrono::hours(24);
+  fs::last_write_time(work, before);
   fs::current_path(work);
 
   const std::string command = c.command.empty() ? "pkunzip ..\\" + c.archiveName : c.command;
@@ -414,6 +628,9 @@ TEST_P(PkunzipCommandTest, UnpacksOnlyIntoTheWorkDirectory) {
   // Catches files written outside the work directory, left-over temporary files and followed
   // or kept links alike.
   EXPECT_EQ(TreeEntries(start), expected);
+  if (c.untouched) {
+    EXPECT_EQ(fs::last_write_time(work), before);
+  }
   for (const auto& [name, content] : c.workFiles) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(work / name)));
