@@ -18,7 +18,8 @@ shell::ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, s
 shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                             ReadingState& reading);
 // The article path: the section browser (rebuilding the section titles, or not when coming back
-// from an article), the article list and the article reader.
+// from an article), the article list and the article reader. A section title file that cannot
+// be written is told in a notice with its reason, and the main menu follows.
 shell::ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                                ReadingState& reading, bool rebuildTitles);
 shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,

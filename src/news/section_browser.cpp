@@ -2,6 +2,8 @@
 // unpacking it rebuilds the section titles from the headline file first; from the article
 // reader's "Section" it shows the list loaded last.
 
+#include <string>
+
 #include "news/packet_files.h"
 #include "news/reading_screens.h"
 #include "ui/ground.h"
@@ -21,8 +23,14 @@ ui::WindowStyle ListStyle(const shell::Settings& settings) {
 ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
                         ReadingState& reading, bool rebuildTitles) {
   if (rebuildTitles) {
-    // A title file that cannot be written leaves no titles: the notice below tells it.
-    (void)ExtractSectionTitles();
+    // A title file that cannot be written (a directory of its name left in the work directory,
+    // a read-only file, a full disk) is told with its reason: the packet may list sections.
+    if (const Result<> extracted = ExtractSectionTitles(); !extracted.Ok()) {
+      ui::ShowNotice(console, settings.Style(),
+                     "Cannot write " + std::string(kSectionTitleFile) + ": " + extracted.Reason(),
+                     settings.noticeSeconds);
+      return ScreenId::kMainMenu;
+    }
     reading.sectionTitles = LoadSectionTitles();
   }
   if (reading.sectionTitles.empty()) {

@@ -61,10 +61,10 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   }
 
   const std::string& archiveName = (*table)[static_cast<std::size_t>(choice)][dos::kDirName];
-  if (!EnterWorkDirectory()) {
+  if (const Result<> entered = EnterWorkDirectory(); !entered.Ok()) {
     // Nothing can be unpacked, so no packet is there to read.
     state.packetCount = 0;
-    Notify(console, settings, "The work directory USAT$$$ cannot be made");
+    Notify(console, settings, entered.Reason());
     return ScreenId::kMainMenu;
   }
   console.SetColors(ui::kBlack, ui::kBlack);

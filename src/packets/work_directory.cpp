@@ -1,6 +1,9 @@
 #include "packets/work_directory.h"
 
+#include <string>
+
 #include "dos/biosutil.h"
+#include "dos/entry_kind.h"
 
 namespace newskit::packets {
 namespace {
@@ -30,6 +33,21 @@ void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles) {
   start.Return();
 }
 
+// Why the work directory cannot be used, from what stands at its name now: the notice line.
+std::string WhyNoWorkDirectory() {
+  const std::string name(kWorkDirectoryName);
+  switch (dos::KindOfEntry(kWorkDirectoryName)) {
+    case dos::EntryKind::kFile: return name + " cannot be made: a file has its name";
+    case dos::EntryKind::kLink: return name + " cannot be made: a link has its name";
+    case dos::EntryKind::kOther: return name + " cannot be made: a special file is there";
+    // A real directory that EnterRealSubdirectory refuses does not let this process in.
+    case dos::EntryKind::kDirectory: return name + " cannot be entered: no permission";
+    case dos::EntryKind::kNone: break;
+  }
+  return name + (dos::MayAddEntriesHere() ? " cannot be made: the file system refused"
+                                          : " cannot be made: no write permission here");
+}
+
 }  // namespace
 
 void LeaveWorkDirectory(const dos::StartDirectory& start) {
@@ -37,12 +55,13 @@ void LeaveWorkDirectory(const dos::StartDirectory& start) {
   EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly);
 }
 
-bool EnterWorkDirectory() {
+Result<> EnterWorkDirectory() {
   constexpr std::string_view name = kWorkDirectoryName;
-  if (dos::FileExists(name) != 1 && dos::MakeDir(name) != 1) return false;
-  if (!dos::EnterRealSubdirectory(name)) return false;
+  if ((dos::FileExists(name) != 1 && dos::MakeDir(name) != 1) || !dos::EnterRealSubdirectory(name)) {
+    return Failure{WhyNoWorkDirectory()};
+  }
   DeletePacketFiles(TitleFiles::kAlways);
-  return true;
+  return Success();
 }
 
 void RemoveStaleWorkDirectory(const dos::StartDirectory& start) {

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "base/result.h"
+
 #include "dos/start_directory.h"
 
 namespace newskit::packets {
@@ -17,9 +19,12 @@ inline constexpr std::string_view kWorkDirectoryName = "USAT$$$";
 void LeaveWorkDirectory(const dos::StartDirectory& start);
 
 // Run from the start directory. Afterwards the work directory exists, is current and holds no
-// packet files. Returns false when it could not be made or entered (a file or a link of its name
-// is in the way); the current directory is then unchanged.
-bool EnterWorkDirectory();
+// packet files. Fails when it could not be made or entered, the current directory then
+// unchanged, with the reason in at most 49 characters, the notice line: "USAT$$$ cannot be made: a
+// file has its name", "... a link has its name", "... a special file is there" (a pipe, a
+// socket, a device), "... no write permission here", or "USAT$$$ cannot be entered: no
+// permission" for a real directory that refuses this process.
+Result<> EnterWorkDirectory();
 
 // Run from the start directory at start-up. Removes a work directory left by an earlier run as
 // far as it can: one that still holds other files than packet files stays, with those files.

@@ -85,7 +85,7 @@ TEST_F(LinkedWorkDirectoryTest, TheLinkIsNeverFollowedAndTheRunStaysInItsStartDi
 
   // The link stands where the work directory would be made: the notice says so.
   session.Press(Key::kEnter);
-  ASSERT_TRUE(session.WaitForTextOnRow(10, "The work directory USAT$$$ cannot be made", 5s))
+  ASSERT_TRUE(session.WaitForTextOnRow(10, "USAT$$$ cannot be made: a link has its name", 5s))
       << session.ScreenDump();
   ASSERT_TRUE(session.WaitForTextOnRow(3, kMenuTitle, 10s)) << session.ScreenDump();
   session.WaitForQuiet();

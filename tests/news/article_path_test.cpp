@@ -136,6 +136,40 @@ TEST_F(ArticlePathTest, APacketWithoutSectionsSaysSoAndTheMainMenuFollows) {
   }
 }
 
+// The title file cannot be written: the notice gives the reason instead of saying the packet
+// lists no sections, and whatever stands in the title file's place stays.
+TEST_F(ArticlePathTest, ATitleFileThatCannotBeWrittenIsToldWithItsReason) {
+  struct Case {
+    const char* name;
+    bool needsOrdinaryUser;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"a directory", false, "Is a directory"},
+                        Case{"a read-only file", true, "Permission denied"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.needsOrdinaryUser && ::geteuid() == 0) continue;  // root writes every file
+    fs::remove_all(dir.Path() / "STITLES.OLR");
+    WriteHeadlines({"NEWS"});
+    if (c.needsOrdinaryUser) {
+      dir.Write("STITLES.OLR", "OLD\r\n");
+      fs::permissions(dir.Path() / "STITLES.OLR", fs::perms::owner_read);
+    } else {
+      fs::create_directory(dir.Path() / "STITLES.OLR");
+    }
+    ScriptedConsole console;
+    EXPECT_EQ(Browse(console), ScreenId::kMainMenu);
+    ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
+    const std::string notice = std::string("Cannot write STITLES.OLR: ") + c.reason;
+    EXPECT_NE(test::FindOnRow(console.ScreenAtSleep(1), 10, notice), 0) << test::ScreenDump(console.Screen());
+    EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "This packet lists no sections."), 0);
+    EXPECT_TRUE(reading.sectionTitles.empty());
+    EXPECT_EQ(fs::is_directory(dir.Path() / "STITLES.OLR"), !c.needsOrdinaryUser);
+    if (c.needsOrdinaryUser) {
+      EXPECT_EQ(dir.Read("STITLES.OLR"), "OLD\r\n");
+    }
+  }
+}
+
 TEST_F(ArticlePathTest, ATitleWithoutASectionFileSoundsTheAlertAndTheListComesBack) {
   WriteHeadlines({"SPORTS  ", "NEWS"});  // trailing blanks: no header matches
   dir.Write("NEWS.USA", Articles({{"A Story:", {"  text"}}}));

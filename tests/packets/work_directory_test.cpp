@@ -1,6 +1,8 @@
 #include "packets/work_directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "support/start_directory.h"
 #include "support/temp_dir.h"
+#include "ui/notice.h"
 
 namespace newskit::packets {
 namespace {
@@ -26,13 +29,13 @@ class WorkDirectoryTest : public ::testing::Test {
 };
 
 TEST_F(WorkDirectoryTest, EnterMakesEntersAndEmptiesIt) {
-  ASSERT_TRUE(EnterWorkDirectory());
+  ASSERT_TRUE(EnterWorkDirectory().Ok());
   EXPECT_EQ(fs::current_path(), dir.Path() / "USAT$$$");
   dir.Write("USAT$$$/NEWS.USA", "x");
   dir.Write("USAT$$$/STITLES.OLR", "x");
   dir.Write("USAT$$$/KEEP.TXT", "x");
   fs::current_path(dir.Path());
-  ASSERT_TRUE(EnterWorkDirectory());
+  ASSERT_TRUE(EnterWorkDirectory().Ok());
   EXPECT_FALSE(dir.Exists("USAT$$$/NEWS.USA"));
   EXPECT_FALSE(dir.Exists("USAT$$$/STITLES.OLR"));
   EXPECT_TRUE(dir.Exists("USAT$$$/KEEP.TXT"));
@@ -46,7 +49,7 @@ TEST_F(WorkDirectoryTest, WorksBelowADirectoryWhoseNameCp437CannotSpell) {
   fs::current_path(startHere);
   const dos::StartDirectory held = test::ClaimHere();
   for (int pass = 0; pass < 2; ++pass) {
-    ASSERT_TRUE(EnterWorkDirectory()) << pass;
+    ASSERT_TRUE(EnterWorkDirectory().Ok()) << pass;
     EXPECT_EQ(fs::current_path(), startHere / "USAT$$$");
     std::ofstream(startHere / "USAT$$$" / "NEWS.USA") << "x";
     LeaveWorkDirectory(held);
@@ -60,8 +63,38 @@ TEST_F(WorkDirectoryTest, WorksBelowADirectoryWhoseNameCp437CannotSpell) {
 
 TEST_F(WorkDirectoryTest, EnterFailsWhenTheNameIsTakenByAFile) {
   dir.Write("USAT$$$", "not a directory");
-  EXPECT_FALSE(EnterWorkDirectory());
+  EXPECT_EQ(EnterWorkDirectory().Reason(), "USAT$$$ cannot be made: a file has its name");
   EXPECT_EQ(fs::current_path(), dir.Path());
+  EXPECT_EQ(dir.Read("USAT$$$"), "not a directory");
+}
+
+TEST_F(WorkDirectoryTest, APipeOfItsNameIsNamedASpecialFileAndNeverOpened) {
+  ASSERT_EQ(::mkfifo((dir.Path() / "usat$$$").c_str(), 0644), 0);
+  EXPECT_EQ(EnterWorkDirectory().Reason(), "USAT$$$ cannot be made: a special file is there");
+  EXPECT_EQ(fs::current_path(), dir.Path());
+  EXPECT_TRUE(fs::is_fifo(dir.Path() / "usat$$$"));
+}
+
+// Permission cases: root may write and enter every directory, so they run as an ordinary user.
+TEST_F(WorkDirectoryTest, AStartDirectoryWithoutWritePermissionIsNamedAsTheReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every directory";
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const Result<> entered = EnterWorkDirectory();
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_EQ(entered.Reason(), "USAT$$$ cannot be made: no write permission here");
+  EXPECT_EQ(fs::current_path(), dir.Path());
+  EXPECT_FALSE(dir.Exists("USAT$$$"));
+}
+
+TEST_F(WorkDirectoryTest, AWorkDirectoryThatRefusesEntryIsNamedAsTheReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may enter every directory";
+  dir.Write("USAT$$$/MINE.TXT", "mine");
+  fs::permissions(dir.Path() / "USAT$$$", fs::perms::none);
+  const Result<> entered = EnterWorkDirectory();
+  fs::permissions(dir.Path() / "USAT$$$", fs::perms::owner_all);
+  EXPECT_EQ(entered.Reason(), "USAT$$$ cannot be entered: no permission");
+  EXPECT_EQ(fs::current_path(), dir.Path());
+  EXPECT_EQ(dir.Read("USAT$$$/MINE.TXT"), "mine");
 }
 
 struct LeaveCase {
@@ -132,6 +165,12 @@ TEST_F(WorkDirectoryTest, AStartDirectoryNamedLikeTheWorkDirectoryIsAnOrdinaryOn
 // nothing, a file. It is never entered, emptied or removed, and the run stays where it started.
 enum class InTheWay { kLinkToADirectory, kDanglingLink, kFile };
 
+// What EnterWorkDirectory says of it: the notice line, which holds 49 characters.
+std::string ReasonFor(InTheWay inTheWay) {
+  return inTheWay == InTheWay::kFile ? "USAT$$$ cannot be made: a file has its name"
+                                     : "USAT$$$ cannot be made: a link has its name";
+}
+
 class SomethingElseOfItsName : public WorkDirectoryTest,
                                public ::testing::WithParamInterface<InTheWay> {
  protected:
@@ -167,7 +206,9 @@ TEST_P(SomethingElseOfItsName, IsNeitherRemovedNorEmptiedNorEntered) {
   ExpectUntouched();
   LeaveWorkDirectory(start);
   ExpectUntouched();
-  EXPECT_FALSE(EnterWorkDirectory());
+  const Result<> entered = EnterWorkDirectory();
+  EXPECT_EQ(entered.Reason(), ReasonFor(GetParam()));
+  EXPECT_LE(entered.Reason().size(), static_cast<std::size_t>(ui::kNoticeWidth));
   ExpectUntouched();
 }
 

@@ -1,0 +1,28 @@
+#include "dos/entry_kind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dos/path_parts.h"
+
+namespace newskit::dos {
+
+EntryKind KindOfEntry(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  const auto here = CurrentHostDirectory();
+  if (!here || name.empty()) return EntryKind::kNone;
+  const auto host = ResolveComponent(*here, name);
+  struct stat st {};
+  if (!host || ::lstat(host->c_str(), &st) != 0) return EntryKind::kNone;
+  if (S_ISLNK(st.st_mode)) return EntryKind::kLink;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  return EntryKind::kOther;
+}
+
+bool MayAddEntriesHere() { return ::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
+}  // namespace newskit::dos
