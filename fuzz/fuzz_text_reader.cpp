@@ -20,41 +20,14 @@
 
 #include "dos/text_file.h"
 
+#include "line_rules.h"
+#include "scratch.h"
+
 namespace {
 
-using newskit::dos::kMaxLineLength;
 using newskit::dos::TextFileReader;
-
-// The lines of `bytes` by the rules alone, one byte at a time: a Ctrl+Z ends the file; a line ends
-// at CR LF, LF or CR; it keeps its first kMaxLineLength bytes. `failAtEnd`: a read error follows
-// the last byte, so a last line that has not ended is lost (a line that ended in CR is kept: its
-// end was read before the error) and the reading ends failed, unless a Ctrl+Z came first.
-struct Expected {
-  std::vector<std::string> lines;
-  bool failed = false;
-};
-
-Expected ReadByTheRules(std::string_view bytes, bool failAtEnd) {
-  Expected expected;
-  const std::size_t ctrlZ = bytes.find('\x1A');
-  expected.failed = failAtEnd && ctrlZ == std::string_view::npos;
-  bytes = bytes.substr(0, ctrlZ);
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::string line;
-    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
-      if (line.size() < kMaxLineLength) line += bytes[i];
-      ++i;
-    }
-    if (i == bytes.size() && expected.failed) break;  // no line end before the error
-    if (i < bytes.size()) {
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      ++i;
-    }
-    expected.lines.push_back(line);
-  }
-  return expected;
-}
+using newskit::fuzz::Expected;
+using newskit::fuzz::ReadByTheRules;
 
 struct Pieces {
   std::string bytes;
@@ -100,11 +73,7 @@ void Check(TextFileReader& reader, const Expected& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string directory = [] {
-    char pattern[] = "/tmp/newskit-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
-  }();
+  static const std::string directory = newskit::fuzz::ScratchDirectory().string();
   // The same file by its DOS name: the drive, then the host path with backslashes.
   static const std::string dosName = [] {
     std::string name = "C:" + directory + "/INPUT.TXT";
@@ -115,10 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool failAtEnd = (data[0] & 0x40) != 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  std::FILE* file = std::fopen((directory + "/INPUT.TXT").c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  newskit::fuzz::WriteFile(directory + "/INPUT.TXT", bytes);
   auto named = TextFileReader::Open(dosName);
   if (!named) std::abort();
   Check(*named, ReadByTheRules(bytes, false));

@@ -1,6 +1,7 @@
 // Any bytes as a packet archive: unpacking either fails with a reason that fits the notice line or
 // succeeds with a file, and afterwards the work directory holds only regular files with valid 8.3
-// names, each listed in the result, and nothing else was written.
+// names (in CP437, which the host name spells in UTF-8), each listed in the result, and nothing
+// else was written.
 
 #include <unistd.h>
 
@@ -10,27 +11,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "base/cp437.h"
 #include "dos/host_path.h"
 #include "dos/pkunzip.h"
+
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path root = [] {
-    char pattern[] = "/tmp/newskit-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return fs::path(pattern);
-  }();
+  static const fs::path root = newskit::fuzz::ScratchDirectory();
   const fs::path archive = root / "USAT0000.ZIP";
   const fs::path work = root / "USAT$$$";
   fs::remove_all(work);
   fs::create_directory(work);
-  std::FILE* file = std::fopen(archive.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-
+  newskit::fuzz::WriteFile(archive, std::string_view(reinterpret_cast<const char*>(data), size));
   const auto result = newskit::dos::UnpackArchive(archive.string(), work.string());
   if (result.outcome.Ok() ? result.files.empty()
                           : result.outcome.Reason().size() > newskit::dos::kMaxReasonLength) {
@@ -41,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& entry : fs::directory_iterator(work)) {
     if (!entry.is_regular_file() || entry.is_symlink()) std::abort();
+    // The host spells the DOS name in UTF-8: a name of eight CP437 letters may take 24 bytes.
     const std::string name = entry.path().filename().string();
-    if (!newskit::dos::IsValidDosName(name)) std::abort();
+    const auto dosName = newskit::cp437::FromUtf8(name);
+    if (!dosName || !newskit::dos::IsValidDosName(*dosName)) std::abort();
     // Whatever stays behind, after a failure too, is a file the result lists.
     if (std::find(result.files.begin(), result.files.end(), name) == result.files.end()) {
       std::abort();

@@ -96,7 +96,8 @@ std::vector<std::string> WrapLine(std::string_view line, int width) {
       line.remove_prefix(blank + 1);
     }
   }
-  rows.emplace_back(line);
+  // A break at a last blank just past the width leaves nothing for another row.
+  if (!line.empty() || rows.empty()) rows.emplace_back(line);
   return rows;
 }
 
