@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/capitals.h"
 #include "base/cp437.h"
 #include "dos/biosutil.h"
 #include "news/reading_screens.h"
@@ -79,13 +80,6 @@ void DrawSectionMenu(ui::Console& console, shell::Settings& settings) {
   }
 }
 
-std::string InCapitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 enum class Answer { kSection, kRepeat, kQuit };
 
 // Asks at the "Select: " prompt until one of the 23 answers comes; others are ignored without a
@@ -93,7 +87,7 @@ enum class Answer { kSection, kRepeat, kQuit };
 Answer AskSection(ui::Console& console, ReadingState& reading) {
   for (;;) {
     const std::string answer =
-        InCapitals(ui::LineEditor(console, {22, 32}, 2, ui::kBrightWhite, ui::kCyan, "Select: "));
+        Capitals(ui::LineEditor(console, {22, 32}, 2, ui::kBrightWhite, ui::kCyan, "Select: "));
     for (const Section& section : kSectionTable) {
       if (answer == std::to_string(section.number)) {
         reading.currentFileName = section.fileName;

@@ -1,5 +1,6 @@
 #include "news/packet_files.h"
 
+#include "base/capitals.h"
 #include "dos/text_file.h"
 #include "news/section_table.h"
 
@@ -7,15 +8,6 @@ namespace newskit::news {
 namespace {
 
 constexpr int kHeaderBlockLines = 4;
-
-// Upper case as BASIC's UCASE$ makes it: the letters a to z only.
-std::string Capitals(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string_view Trimmed(std::string_view line) {
   const auto first = line.find_first_not_of(' ');

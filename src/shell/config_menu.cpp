@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/capitals.h"
 #include "shell/settings_file.h"
 #include "ui/choice_dialog.h"
 #include "ui/ground.h"
@@ -52,14 +53,6 @@ constexpr int kBackgroundDialogBoxType = 7;
 constexpr ui::Rect kDirectoryBox{4, 4, 9, 71};
 constexpr ui::Point kDirectoryField{7, 6};
 constexpr int kDirectoryFieldLength = 64;
-
-// BASIC's UCASE$: only the letters a to z change.
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -111,7 +104,7 @@ std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std
   ui::PrintAt(console, 6, 6, fg, bg, "Press ENTER to accept, or enter new path: ");
   const std::string typed =
       ui::LineEditor(console, kDirectoryField, kDirectoryFieldLength, fg, bg, "");
-  return IsBlank(typed) ? std::string(kDefaultDirectory) : UpperCase(typed);
+  return IsBlank(typed) ? std::string(kDefaultDirectory) : Capitals(typed);
 }
 
 void ChooseDirectories(ui::Console& console, Settings& settings) {
