@@ -200,8 +200,7 @@ bool TerminalConsole::Start(std::string& error) {
   meta(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // the console blocks in poll() itself, on the keyboard and the signals
   scrollok(stdscr, FALSE);
-  idlok(stdscr, TRUE);
-  leaveok(stdscr, TRUE);
+  leaveok(stdscr, TRUE);  // ncurses never moves the cursor: the painter places it
   set_escdelay(25);
   // Ctrl+S would freeze the screen without a word; the program has no use for flow control.
   termios modes{};
@@ -214,41 +213,77 @@ bool TerminalConsole::Start(std::string& error) {
   cursorVisibility_ = 0;
   terminal::SetUpTerminalKeys();
 
-  if (has_colors() && start_color() == OK) {
+  const terminal::Capabilities capabilities = terminal::CurrentCapabilities();
+  const bool hasColorCodes = (!capabilities.setaf.empty() && !capabilities.setab.empty()) ||
+                             (!capabilities.setf.empty() && !capabilities.setb.empty());
+  if (hasColorCodes && has_colors() && start_color() == OK) {
     colorMode_ = terminal::ChooseColorMode(true, COLORS, COLOR_PAIRS);
   } else {
     colorMode_ = terminal::ColorMode::kMonochrome;
   }
-  if (colorMode_ != terminal::ColorMode::kMonochrome) {
-    // Pair 0 is white on black, never the terminal's own default colours.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (const terminal::PairDefinition& pair : terminal::PairDefinitions(colorMode_)) {
-      if (pair.pair == 0) {
-        assume_default_colors(pair.ansiForeground, pair.ansiBackground);
-      } else {
-        init_pair(pair.pair, pair.ansiForeground, pair.ansiBackground);
-      }
+  // A terminal that cannot show bold together with colours (terminfo's ncv bit for bold) loses
+  // the bright foregrounds, as it would through ncurses.
+  constexpr int kNoColorVideoBold = 1 << 5;
+  const bool colored = colorMode_ != terminal::ColorMode::kMonochrome;
+  const bool boldShown =
+      !capabilities.bold.empty() && !(colored && (capabilities.ncv & kNoColorVideoBold) != 0);
+  const bool reverseShown = !capabilities.rev.empty();
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const int fg = ForegroundOf(static_cast<std::uint8_t>(attribute));
+    const int bg = BackgroundOf(static_cast<std::uint8_t>(attribute));
+    const terminal::CellColors colors = terminal::ColorsFor(colorMode_, fg, bg);
+    terminal::TermCell& look = colors_[static_cast<std::size_t>(attribute)];
+    look.bold = colors.bold && boldShown;
+    look.reverse = colors.reverse && reverseShown;
+    if (colorMode_ == terminal::ColorMode::kSixteen) {
+      look.fg = static_cast<std::int16_t>(terminal::AnsiColor(fg));
+      look.bg = static_cast<std::int16_t>(terminal::AnsiColor(bg));
+    } else if (colorMode_ == terminal::ColorMode::kEight) {
+      look.fg = static_cast<std::int16_t>(terminal::AnsiColor(fg & 7));
+      look.bg = static_cast<std::int16_t>(terminal::AnsiColor(bg));
     }
   }
 
+  const auto setText = [](terminal::TermCell& glyph, std::string_view bytes) {
+    glyph.text = {0, 0, 0, 0};
+    if (bytes.empty() || bytes.size() > glyph.text.size()) bytes = "?";
+    std::copy(bytes.begin(), bytes.end(), glyph.text.begin());
+    glyph.length = static_cast<std::uint8_t>(bytes.size());
+  };
   for (int code = 0; code < 256; ++code) {
     const auto cp437Code = static_cast<std::uint8_t>(code);
-    Glyph& glyph = glyphs_[cp437Code];
-    const auto unicode = static_cast<wchar_t>(cp437::ToUnicode(cp437Code));
+    terminal::TermCell& glyph = glyphs_[cp437Code];
+    const char32_t unicode = cp437::ToUnicode(cp437Code);
     const terminal::NarrowGlyph narrow = terminal::NarrowGlyphFor(cp437Code);
     const bool printableAscii = code >= 32 && code < 127;
-    if (utf8 || printableAscii || (code > 127 && !narrow.lineDrawing && LocaleHas(unicode))) {
-      glyph.ch = unicode;
+    if (utf8) {
+      std::string bytes;
+      cp437::AppendUtf8(bytes, unicode);
+      setText(glyph, bytes);
+    } else if (printableAscii ||
+               (code > 127 && !narrow.lineDrawing && LocaleHas(static_cast<wchar_t>(unicode)))) {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(unicode), &state);
+      setText(glyph, length == static_cast<std::size_t>(-1) ? std::string_view("?")
+                                                              : std::string_view(bytes, length));
     } else if (narrow.lineDrawing) {
       // acs_map holds the terminal's own character for each letter, or an ASCII stand-in when
       // the terminal has no line-drawing set.
       const chtype acs = NCURSES_ACS(narrow.ch);
-      glyph.ch = static_cast<wchar_t>(acs & A_CHARTEXT);
-      glyph.attributes = static_cast<unsigned>(acs & A_ATTRIBUTES);
+      const char ch = static_cast<char>(acs & A_CHARTEXT);
+      setText(glyph, std::string_view(&ch, 1));
+      glyph.lineDrawing = (acs & A_ALTCHARSET) != 0 && !capabilities.smacs.empty();
     } else {
-      glyph.ch = static_cast<wchar_t>(static_cast<unsigned char>(narrow.ch));
+      setText(glyph, std::string_view(&narrow.ch, 1));
     }
   }
+  painter_.emplace(capabilities);
+  // ncurses' own first refresh (its set-up of the terminal and a cleared screen), then nothing
+  // more of its drawing: everything after comes from the painter.
+  wnoutrefresh(stdscr);
+  doupdate();
+  QuietCurses();
   fullRedraw_ = true;
   return true;
 }
@@ -258,6 +293,7 @@ TerminalConsole::~TerminalConsole() { Close(); }
 void TerminalConsole::Close() {
   if (screen_ == nullptr) return;
   set_term(screen_);
+  ReleaseTerminal();
   curs_set(1);
   endwin();
   delscreen(screen_);
@@ -271,6 +307,7 @@ void TerminalConsole::UpdateSize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS)) {
     resize_term(size.ws_row, size.ws_col);
+    QuietCurses();
   }
   fullRedraw_ = true;
 }
@@ -284,6 +321,7 @@ void TerminalConsole::Suspend() {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &previous);
+  ReleaseTerminal();
   endwin();
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   StopUnlessContinued();
@@ -327,6 +365,10 @@ void TerminalConsole::Resume() {
   // The shell may have changed the terminal's modes and size meanwhile.
   reset_prog_mode();
   keypad(stdscr, TRUE);
+  // ncurses takes the terminal up again at its next refresh (the alternate screen, the keypad and
+  // cursor modes); nothing else of its own is drawn.
+  doupdate();
+  QuietCurses();
   cursorVisibility_ = -1;
   UpdateSize();
 }
@@ -360,82 +402,96 @@ void TerminalConsole::HandleSignals() {
   if (resize) UpdateSize();
 }
 
-void TerminalConsole::PaintBlank(int y, int x) {
-  const terminal::CellColors colors = terminal::ColorsFor(colorMode_, 7, 0);
-  cchar_t blank;
-  const wchar_t text[2] = {L' ', L'\0'};
-  setcchar(&blank, text, A_NORMAL, colors.pair, nullptr);
-  mvwadd_wch(stdscr, y, x, &blank);
+void TerminalConsole::QuietCurses() {
+  // Takes stdscr's changes and cursor move into ncurses' next picture without sending anything;
+  // that picture is never sent, as doupdate runs only on a return from the shell, after which
+  // everything is drawn again anyway.
+  wnoutrefresh(stdscr);
 }
 
-void TerminalConsole::DrawCell(int y, int x, const Cell& cell) {
-  const terminal::CellColors colors =
-      terminal::ColorsFor(colorMode_, ForegroundOf(cell.attribute), BackgroundOf(cell.attribute));
-  const Glyph& glyph = glyphs_[cell.character];
-  attr_t attributes = glyph.attributes;
-  if (colors.bold) attributes |= A_BOLD;
-  if (colors.reverse) attributes |= A_REVERSE;
-  cchar_t out;
-  const wchar_t text[2] = {glyph.ch, L'\0'};
-  setcchar(&out, text, attributes, colors.pair, nullptr);
-  // The bottom-right cell of the terminal reports an error (the cursor cannot move on) but is
-  // drawn all the same.
-  mvwadd_wch(stdscr, y, x, &out);
+void TerminalConsole::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, 1000);
+    } else {
+      return;  // the terminal is gone; the next wait finds out
+    }
+  }
 }
 
-void TerminalConsole::PlaceCursor(const terminal::Layout& layout) {
-  const CursorShape& shape = Screen().Cursor();
-  const int row = Screen().CursorRow();
+void TerminalConsole::ReleaseTerminal() {
+  if (!painter_ || painter_->Rows() == 0) return;
+  Send(painter_->Release());
+  // ncurses ends by moving from where it believes the cursor is to the bottom row; tell it.
+  mvcur(-1, -1, LINES - 1, 0);
+}
+
+terminal::TermCell TerminalConsole::Look(const Cell& cell) const {
+  terminal::TermCell look = glyphs_[cell.character];
+  const terminal::TermCell& colors = colors_[cell.attribute];
+  look.fg = colors.fg;
+  look.bg = colors.bg;
+  look.bold = colors.bold;
+  look.reverse = colors.reverse;
+  if (look.Blank()) look.lineDrawing = false;
+  return look;
+}
+
+void TerminalConsole::BuildWanted(const terminal::Layout& layout) {
+  const terminal::TermCell ground = Look(Cell{' ', MakeAttribute(7, 0)});
+  wanted_.assign(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), ground);
+  const auto at = [this](int y, int x) -> terminal::TermCell& {
+    return wanted_[static_cast<std::size_t>(y) * static_cast<std::size_t>(COLS) +
+                   static_cast<std::size_t>(x)];
+  };
+  if (layout.tooSmall) {
+    const std::string message = terminal::TooSmallMessage(LINES, COLS);
+    for (std::size_t i = 0; i < message.size() && static_cast<int>(i) < COLS && LINES > 0; ++i) {
+      at(0, static_cast<int>(i)) = Look(Cell{static_cast<std::uint8_t>(message[i]), MakeAttribute(7, 0)});
+    }
+    return;
+  }
+  const ScreenBuffer& buffer = Screen();
+  for (int row = 1; row <= layout.rows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      at(layout.top + row - 1, layout.left + col - 1) = Look(buffer.At(row, col));
+    }
+  }
+}
+
+void TerminalConsole::Present() {
+  if (screen_ == nullptr || !painter_) return;
+  const ScreenBuffer& buffer = Screen();
+  if (!fullRedraw_ && buffer.Generation() == presentedGeneration_) return;
+  const terminal::Layout layout = terminal::LayoutFor(LINES, COLS);
+  if (fullRedraw_ || painter_->Rows() != LINES || painter_->Cols() != COLS) painter_->Reset(LINES, COLS);
+  BuildWanted(layout);
+
+  const CursorShape& shape = buffer.Cursor();
+  const int row = buffer.CursorRow();
   int visibility = 0;
   if (shape.visible && !layout.tooSmall && row <= layout.rows) {
     // Thin and underline cursors become the terminal's normal cursor, the block its very visible one.
     visibility = shape.lastLine - shape.firstLine + 1 >= 4 ? 2 : 1;
   }
+  // A cursor about to go is hidden before the drawing, one about to show after it.
+  if (visibility == 0 && cursorVisibility_ != 0) {
+    curs_set(0);
+    cursorVisibility_ = 0;
+  }
+  const int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
+  const int cursorCol = layout.left + buffer.CursorCol() - 1;
+  Send(painter_->Update(wanted_, cursorRow, cursorCol));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;
   }
-  if (visibility == 0) {
-    leaveok(stdscr, TRUE);
-  } else {
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, layout.top + row - 1, layout.left + Screen().CursorCol() - 1);
-  }
-}
-
-void TerminalConsole::Present() {
-  if (screen_ == nullptr) return;
-  const ScreenBuffer& buffer = Screen();
-  if (!fullRedraw_ && buffer.Generation() == presentedGeneration_) return;
-  const terminal::Layout layout = terminal::LayoutFor(LINES, COLS);
-  if (fullRedraw_) {
-    clearok(curscr, TRUE);
-    for (int y = 0; y < LINES; ++y) {
-      for (int x = 0; x < COLS; ++x) PaintBlank(y, x);
-    }
-  }
-  if (layout.tooSmall) {
-    if (fullRedraw_) {
-      const terminal::CellColors colors = terminal::ColorsFor(colorMode_, 7, 0);
-      wattr_set(stdscr, colors.bold ? A_BOLD : A_NORMAL, colors.pair, nullptr);
-      const std::string message = terminal::TooSmallMessage(LINES, COLS);
-      mvwaddnstr(stdscr, 0, 0, message.c_str(), LINES * COLS - 1);
-      wattr_set(stdscr, A_NORMAL, 0, nullptr);
-    }
-  } else {
-    for (int row = 1; row <= layout.rows; ++row) {
-      for (int col = 1; col <= kScreenCols; ++col) {
-        const auto index = static_cast<std::size_t>((row - 1) * kScreenCols + (col - 1));
-        const Cell& cell = buffer.At(row, col);
-        if (!fullRedraw_ && presented_[index] == cell) continue;
-        DrawCell(layout.top + row - 1, layout.left + col - 1, cell);
-        presented_[index] = cell;
-      }
-    }
-  }
-  PlaceCursor(layout);
-  wnoutrefresh(stdscr);
-  doupdate();
   fullRedraw_ = false;
   presentedGeneration_ = buffer.Generation();
 }

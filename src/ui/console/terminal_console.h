@@ -1,17 +1,22 @@
 #pragma once
-// The Console on a real terminal, through ncursesw: the 80 x 25 screen centred in the terminal,
-// keys as DOS key strings, the bell for tones, the wall clock, and the signals that end, suspend
-// or resize the program.
+// The Console on a real terminal: the 80 x 25 screen centred in the terminal, keys as DOS key
+// strings, the bell for tones, the wall clock, and the signals that end, suspend or resize the
+// program. ncursesw sets the terminal up, gives it back and reads the keys; the screen is sent by
+// the console's own output step (terminal_output.h), from the terminal's terminfo description.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/console/console.h"
 #include "ui/console/screen_buffer.h"
 #include "ui/console/terminal_colors.h"
+#include "ui/console/terminal_output.h"
 
 struct screen;  // ncurses' SCREEN; only terminal_console.cpp sees the library itself
 
@@ -58,11 +63,6 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole() = default;
 
-  struct Glyph {
-    wchar_t ch = L' ';
-    unsigned attributes = 0;  // line-drawing set, when the locale has no box characters
-  };
-
   bool Start(std::string& error);
   void HandleSignals();
   void Suspend();
@@ -74,14 +74,25 @@ class TerminalConsole : public Console {
   // key is dropped with the bell. Returns whether there was input.
   bool TakeInput(std::string& key);
   void WatchForHangUp(short revents);
-  void DrawCell(int y, int x, const Cell& cell);
-  void PaintBlank(int y, int x);
-  void PlaceCursor(const terminal::Layout& layout);
+  // The terminal's cells as the buffer wants them: the screen at its place, the ground around it.
+  void BuildWanted(const terminal::Layout& layout);
+  terminal::TermCell Look(const Cell& cell) const;
+  // Sends our own output at once, whole.
+  static void Send(std::string_view bytes);
+  // Leaves the terminal plain and ncurses knowing where the cursor is, before ncurses ends.
+  void ReleaseTerminal();
+  // Keeps ncurses from drawing anything of its own: reading keys through stdscr refreshes it only
+  // while it has changes or a moved cursor.
+  static void QuietCurses();
 
   struct screen* screen_ = nullptr;
   terminal::ColorMode colorMode_ = terminal::ColorMode::kMonochrome;
-  std::array<Glyph, 256> glyphs_{};
-  std::array<Cell, kScreenRows * kScreenCols> presented_{};
+  // Each CP437 code as the terminal draws it (its bytes and character set), and each attribute's
+  // colours and video attributes.
+  std::array<terminal::TermCell, 256> glyphs_{};
+  std::array<terminal::TermCell, 256> colors_{};
+  std::optional<terminal::Painter> painter_;
+  std::vector<terminal::TermCell> wanted_;
   bool fullRedraw_ = true;
   std::uint64_t presentedGeneration_ = 0;
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
