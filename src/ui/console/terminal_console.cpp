@@ -503,6 +503,9 @@ bool TerminalConsole::TakeInput(std::string& key) {
   idleWakeups_ = 0;
   switch (input->kind) {
     case terminal::InputKind::kKey:
+      // A resize that came before the key may not have been taken yet: its signal is pending by
+      // the time the key is read, so the size is brought up to date before the key is judged.
+      if (terminal::LayoutFor(LINES, COLS).tooSmall) HandleSignals();
       // While the screen cannot be shown a key would act unseen, now or held back for later.
       if (terminal::LayoutFor(LINES, COLS).tooSmall) {
         beep();
