@@ -11,10 +11,7 @@
 namespace newskit::dos {
 
 EntryKind KindOfEntry(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
-  const auto here = CurrentHostDirectory();
-  if (!here || name.empty()) return EntryKind::kNone;
-  const auto host = ResolveComponent(*here, name);
+  const auto host = ResolveHere(name);
   struct stat st {};
   if (!host || ::lstat(host->c_str(), &st) != 0) return EntryKind::kNone;
   if (S_ISLNK(st.st_mode)) return EntryKind::kLink;

@@ -89,6 +89,13 @@ std::optional<std::string> CurrentHostDirectory() {
   return buffer;
 }
 
+std::optional<std::string> ResolveHere(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  const auto here = CurrentHostDirectory();
+  if (!here || name.empty()) return std::nullopt;
+  return ResolveComponent(*here, name);
+}
+
 std::optional<DosPathParts> SplitDosPath(std::string_view dosPath) {
   // DOS sees the text up to its first NUL byte.
   dosPath = dosPath.substr(0, dosPath.find('\0'));

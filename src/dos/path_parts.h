@@ -35,5 +35,8 @@ std::optional<std::string> VisibleDosName(std::string_view hostName);
 std::string JoinHostPath(const std::string& directory, std::string_view name);
 std::string ParentHostPath(const std::string& hostPath);
 std::optional<std::string> CurrentHostDirectory();
+// The host path of an entry `name` (one component, up to its first NUL) of the current
+// directory, resolved as above; nothing when there is none.
+std::optional<std::string> ResolveHere(std::string_view name);
 
 }  // namespace newskit::dos

@@ -253,19 +253,6 @@ std::optional<TempFile> CreateTempFile(int dirFd, std::mt19937_64& random, int& 
   return std::nullopt;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 class Unpacker {
  public:
   Unpacker(archive* reader, int dirFd, LimitCount& limits)
@@ -291,8 +278,9 @@ class Unpacker {
       if (got < 0) return Failure{ArchiveReason(reader_)};
       // Counted before a byte of it is written.
       if (Result<> counted = limits_.Bytes(got); !counted.Ok()) return counted;
-      if (!WriteAll(out.Get(), buffer_.data(), static_cast<std::size_t>(got))) {
-        return Failure{WriteReason(errno, dosName)};
+      const std::string_view block(buffer_.data(), static_cast<std::size_t>(got));
+      if (const int error = WriteAll(out.Get(), block); error != 0) {
+        return Failure{WriteReason(error, dosName)};
       }
     }
     if (archive_entry_mtime_is_set(entry)) {

@@ -40,6 +40,9 @@ using DirectoryStream = std::unique_ptr<DIR, DirCloser>;
 
 bool IsDirectory(const std::string& hostPath);
 
+// Writes all of the bytes to the descriptor; 0 when done, else the errno of the first failure.
+int WriteAll(int fd, std::string_view bytes);
+
 // An errno value in words fit for a notice ("Permission denied").
 std::string ErrorText(int error);
 

@@ -14,18 +14,6 @@ namespace {
 
 Failure Because(int error) { return Failure{ErrorText(error)}; }
 
-// Writes all of `bytes` at the end of the file; the errno of the first failure otherwise.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    // A regular file that takes nothing and says no error has no room left.
-    if (put == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
-}
 
 }  // namespace
 

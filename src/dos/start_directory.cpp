@@ -2,28 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 
+#include "dos/entry_kind.h"
 #include "dos/path_parts.h"
 #include "dos/posix.h"
 
 namespace newskit::dos {
-namespace {
-
-// The host path of a name in the current directory, as the DOS services resolve it.
-std::optional<std::string> HostPathHere(std::string_view name) {
-  const auto here = CurrentHostDirectory();
-  if (!here || name.empty()) return std::nullopt;
-  return ResolveComponent(*here, name);
-}
-
-}  // namespace
-
 StartDirectory::~StartDirectory() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -55,14 +44,10 @@ Result<StartDirectory> StartDirectory::Claim() {
 
 bool StartDirectory::Return() const { return fd_ >= 0 && ::fchdir(fd_) == 0; }
 
-bool IsRealSubdirectory(std::string_view name) {
-  const auto host = HostPathHere(name);
-  struct stat st {};
-  return host && ::lstat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsRealSubdirectory(std::string_view name) { return KindOfEntry(name) == EntryKind::kDirectory; }
 
 bool EnterRealSubdirectory(std::string_view name) {
-  const auto host = HostPathHere(name);
+  const auto host = ResolveHere(name);
   if (!host) return false;
   // O_NOFOLLOW: a link put in the directory's place between a check and the change is refused too.
   const FileDescriptor directory(

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "dos/host_file.h"
+#include "support/chunked_stream.h"
 #include "support/temp_dir.h"
 
 namespace newskit::dos {
 namespace {
 
+using test::InChunks;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -39,35 +41,6 @@ std::vector<std::string> ReadAll(std::string_view dosName) {
   EXPECT_TRUE(reader->AtEnd());
   EXPECT_FALSE(reader->Failed());
   return lines;
-}
-
-// A stream that hands out its text `chunk` bytes per read, so that the reader's buffer ends where
-// the test wants it to; at the end of the text it reports the end of the file, or fails with EIO
-// as a disk would.
-std::FILE* InChunks(std::string text, std::size_t chunk, bool failAtEnd = false) {
-  struct Source {
-    std::string text;
-    std::size_t chunk;
-    bool failAtEnd;
-    std::size_t at = 0;
-  };
-  cookie_io_functions_t io{};
-  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
-    auto* source = static_cast<Source*>(cookie);
-    if (source->at == source->text.size() && source->failAtEnd) {
-      errno = EIO;
-      return -1;
-    }
-    const std::size_t n = std::min({size, source->chunk, source->text.size() - source->at});
-    source->text.copy(buffer, n, source->at);
-    source->at += n;
-    return static_cast<ssize_t>(n);
-  };
-  io.close = [](void* cookie) {
-    delete static_cast<Source*>(cookie);
-    return 0;
-  };
-  return fopencookie(new Source{std::move(text), chunk, failAtEnd}, "rb", io);
 }
 
 // Every line a reader gives, each after AtEnd() said more was to come.

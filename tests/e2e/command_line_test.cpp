@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "harness/pty_session.h"
+#include "harness/steps.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 
@@ -35,9 +36,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
 
-constexpr auto kStartTimeout = 10s;  // the credits alone stay 3 s
 constexpr auto kExitTimeout = 5s;
-const char* const kMenuTitle = "[ NEWSKIT: Main Menu ]";
 
 fs::path SourceDir() { return NEWSKIT_SOURCE_DIR; }
 fs::path ManualPage() { return SourceDir() / "man" / "newskit.1"; }
@@ -174,17 +173,6 @@ PtySession::Options NewskitIn(const fs::path& workingDirectory, std::vector<std:
   return options;
 }
 
-bool WaitForMainMenu(PtySession& session) {
-  if (!session.WaitForTextOnRow(3, kMenuTitle, kStartTimeout)) return false;
-  session.WaitForQuiet();
-  return true;
-}
-
-void ChooseExit(PtySession& session) {
-  session.Press(Key::kLeft);
-  session.Press(Key::kEnter);
-}
-
 // A refused start: the status, the message on standard error, and not one escape sequence sent.
 void ExpectRefusedBeforeTheScreen(PtySession& session, int expectedStatus,
                                   const std::string& expectedMessage) {
@@ -223,7 +211,7 @@ TEST_P(StartDirectoryArgumentTest, TheNamedDirectoryIsTheStartDirectoryAndTheOne
   PtySession session(NewskitIn(From(), {argument}));
   ASSERT_TRUE(session.Started()) << session.StartError();
   // Its operator documents are the ones shown.
-  ASSERT_TRUE(session.WaitForText("Introduction of the news directory", kStartTimeout))
+  ASSERT_TRUE(session.WaitForText("Introduction of the news directory", kMainMenuTimeout))
       << session.ScreenDump() << session.Stderr();
   session.WaitForQuiet();
   session.Press(Key::kEscape);

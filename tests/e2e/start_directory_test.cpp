@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/pty_session.h"
+#include "harness/steps.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
 
-constexpr auto kStartTimeout = 10s;  // the credits alone stay 3 s
-const char* const kMenuTitle = "[ NEWSKIT: Main Menu ]";
 
 PtySession::Options In(const fs::path& directory, bool captureStderr = false) {
   PtySession::Options options;
@@ -29,17 +28,6 @@ PtySession::Options In(const fs::path& directory, bool captureStderr = false) {
   options.workingDirectory = directory;
   options.captureStderr = captureStderr;
   return options;
-}
-
-bool WaitForMainMenu(PtySession& session) {
-  if (!session.WaitForTextOnRow(3, kMenuTitle, kStartTimeout)) return false;
-  session.WaitForQuiet();
-  return true;
-}
-
-void ChooseExit(PtySession& session) {
-  session.Press(Key::kLeft);
-  session.Press(Key::kEnter);
 }
 
 // The start directory holds its packet and, in the work directory's place, a link into another
@@ -87,7 +75,7 @@ TEST_F(LinkedWorkDirectoryTest, TheLinkIsNeverFollowedAndTheRunStaysInItsStartDi
   session.Press(Key::kEnter);
   ASSERT_TRUE(session.WaitForTextOnRow(10, "USAT$$$ cannot be made: a link has its name", 5s))
       << session.ScreenDump();
-  ASSERT_TRUE(session.WaitForTextOnRow(3, kMenuTitle, 10s)) << session.ScreenDump();
+  ASSERT_TRUE(session.WaitForTextOnRow(3, kMainMenuTitle, 10s)) << session.ScreenDump();
   session.WaitForQuiet();
   ExpectOtherUntouched();
 

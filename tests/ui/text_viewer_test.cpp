@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chunked_stream.h"
 #include "support/key_sequence.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
@@ -294,35 +295,10 @@ TEST_F(TextViewerTest, UnreadableFileCountsAsMissing) {
   EXPECT_EQ(LoadTextLines("SECRET.TXT", lines), 0);
 }
 
-// A stream that hands out its text and then fails as a disk would, with EIO.
-std::FILE* FailingAfter(std::string text) {
-  struct Source {
-    std::string text;
-    std::size_t at = 0;
-  };
-  cookie_io_functions_t io{};
-  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
-    auto* source = static_cast<Source*>(cookie);
-    if (source->at == source->text.size()) {
-      errno = EIO;
-      return -1;
-    }
-    const std::size_t n = std::min(size, source->text.size() - source->at);
-    source->text.copy(buffer, n, source->at);
-    source->at += n;
-    return static_cast<ssize_t>(n);
-  };
-  io.close = [](void* cookie) {
-    delete static_cast<Source*>(cookie);
-    return 0;
-  };
-  return fopencookie(new Source{std::move(text)}, "rb", io);
-}
-
 TEST_F(TextViewerTest, AReadErrorAfterSomeLinesCountsAsUnreadable) {
   // The lines read before the error are no file's text: the count is 0, as for a missing file.
   for (const std::size_t room : {std::size_t{10}, std::size_t{2}}) {
-    auto reader = dos::TextFileReader::Adopt(FailingAfter("first\r\nsecond\r\nthird"));
+    auto reader = dos::TextFileReader::Adopt(test::InChunks("first\r\nsecond\r\nthird", 4096, true));
     ASSERT_TRUE(reader.has_value());
     std::vector<std::string> lines(room);
     EXPECT_EQ(LoadTextLines(*reader, lines), room == 2 ? -2 : 0) << room;
