@@ -1,6 +1,7 @@
 // Reads the command line, enters and claims the start directory, opens the terminal console, runs
 // the program and maps its end to the exit status.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -109,6 +110,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) must not kill the program halfway through a write, leaving the
+  // terminal broken and the write torn: ignored, the write fails with EFBIG and is told and rolled
+  // back like any other failed write.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
     case CommandLine::Action::kHelp:

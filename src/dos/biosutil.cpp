@@ -192,25 +192,10 @@ std::string QueryCurrentDirectory(std::string_view drive) {
   if (!drive.empty() && DosUpper(drive.front()) != 'C') return "";
   const auto host = CurrentHostDirectory();
   if (!host || host->empty() || host->front() != '/') return "";
-  std::string dos = "C:\\";
-  std::string_view rest = std::string_view(*host).substr(1);
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view component = rest.substr(0, slash);
-    // A host name CP437 cannot spell shows "?" for what it lacks; such a path does not resolve.
-    if (auto name = cp437::FromUtf8(component)) {
-      dos += *name;
-    } else {
-      std::string_view text = component;
-      while (!text.empty()) {
-        const auto ch = cp437::TakeUtf8(text);
-        const auto code = ch ? cp437::FromUnicode(*ch) : std::nullopt;
-        dos += code ? static_cast<char>(*code) : '?';
-      }
-    }
-    if (slash == std::string_view::npos) break;
-    dos += '\\';
-    rest.remove_prefix(slash + 1);
+  // A host name CP437 cannot spell shows "?" for what it lacks; such a path does not resolve.
+  std::string dos = "C:\\" + HostPathInCp437(std::string_view(*host).substr(1));
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
   }
   return dos;
 }

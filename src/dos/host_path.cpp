@@ -1,6 +1,7 @@
 #include "dos/host_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,25 +126,44 @@ std::optional<std::string> StartHostDirectory(const DosPathParts& parts) {
 
 std::optional<std::string> ResolveComponent(const std::string& hostDirectory,
                                             std::string_view component) {
-  if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-  const std::string spelled = cp437::ToUtf8(component);
-  const std::string exact = JoinHostPath(hostDirectory, spelled);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  // O_PATH: a directory that may be searched but not read still finds the exact spelling.
+  const FileDescriptor dir(::open(hostDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) return std::nullopt;
+  const auto name = FindEntryIn(dir.Get(), component);
+  if (!name) return std::nullopt;
+  return JoinHostPath(hostDirectory, *name);
+}
 
-  const DirectoryStream dir(::opendir(hostDirectory.c_str()));
-  if (!dir) return std::nullopt;
-  std::optional<std::string> best;
+std::vector<std::string> EntryNamesIn(int dirFd) {
+  std::vector<std::string> names;
+  // The stream takes a descriptor of its own, so that the caller's stays open and unmoved.
+  FileDescriptor scan(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!scan.Valid()) return names;
+  const DirectoryStream dir(::fdopendir(scan.Get()));
+  if (!dir) return names;
+  scan.Release();
   while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view hostName = entry->d_name;
-    if (hostName == "." || hostName == "..") continue;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
+std::optional<std::string> FindEntryIn(int dirFd, std::string_view component) {
+  if (component.empty() || component.find_first_of("*?/") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  if (component == "." || component == "..") return std::nullopt;
+  const std::string spelled = cp437::ToUtf8(component);
+  struct stat st {};
+  if (::fstatat(dirFd, spelled.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return spelled;
+  std::optional<std::string> best;
+  for (std::string& hostName : EntryNamesIn(dirFd)) {
     const auto name = cp437::FromUtf8(hostName);
     if (!name || !SameDosName(*name, component)) continue;
-    // Several spellings of one name: the first in name order wins, whatever the host's order.
-    if (!best || hostName < *best) best = std::string(hostName);
+    if (!best || hostName < *best) best = std::move(hostName);
   }
-  if (!best) return std::nullopt;
-  return JoinHostPath(hostDirectory, *best);
+  return best;
 }
 
 std::optional<std::string> ResolveDirectoryPart(const DosPathParts& parts, std::size_t count) {
@@ -165,6 +185,48 @@ std::optional<std::string> ResolveExisting(std::string_view dosPath) {
   if (!path) return std::nullopt;
   if (parts->trailingSeparator && !IsDirectory(*path)) return std::nullopt;
   return path;
+}
+
+std::string HostPathInCp437(std::string_view hostPath) {
+  std::string shown;
+  while (!hostPath.empty()) {
+    const std::size_t slash = hostPath.find('/');
+    const std::string_view component = hostPath.substr(0, slash);
+    if (auto name = cp437::FromUtf8(component)) {
+      shown += *name;
+    } else {
+      std::string_view text = component;
+      while (!text.empty()) {
+        const auto ch = cp437::TakeUtf8(text);
+        const auto code = ch ? cp437::FromUnicode(*ch) : std::nullopt;
+        shown += code ? static_cast<char>(*code) : '?';
+      }
+    }
+    if (slash == std::string_view::npos) break;
+    shown += '/';
+    hostPath.remove_prefix(slash + 1);
+  }
+  return shown;
+}
+
+std::optional<std::string> HostPathTried(std::string_view dosPath) {
+  const auto parts = SplitDosPath(dosPath);
+  if (!parts) return std::nullopt;
+  auto start = StartHostDirectory(*parts);
+  if (!start) return std::nullopt;
+  std::string tried = std::move(*start);
+  bool found = true;
+  for (const std::string& component : parts->components) {
+    std::optional<std::string> next;
+    if (found && component != "." && component != "..") next = ResolveComponent(tried, component);
+    if (next) {
+      tried = std::move(*next);
+    } else {
+      found = false;
+      tried = JoinHostPath(tried, cp437::ToUtf8(component));
+    }
+  }
+  return tried;
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view dosPath) {

@@ -26,4 +26,14 @@ std::optional<std::string> ResolveExisting(std::string_view dosPath);
 // resolved as above, the last spelled as the program spells it.
 std::optional<std::string> ResolveForCreate(std::string_view dosPath);
 
+// A host path (UTF-8) as CP437 text for the screen: "?" for each character code page 437 lacks,
+// or for each byte of a name that is no UTF-8.
+std::string HostPathInCp437(std::string_view hostPath);
+
+// The host path the program looks for when it resolves this DOS path, for telling the user where
+// it looked: each component as found on the host (in its letter case) as long as one is found,
+// the rest as spelled, in UTF-8; a relative path from the current directory. Nothing when the
+// drive is not C: (no host path stands for it).
+std::optional<std::string> HostPathTried(std::string_view dosPath);
+
 }  // namespace newskit::dos

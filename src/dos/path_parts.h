@@ -29,6 +29,15 @@ std::optional<std::string> ResolveDirectoryPart(const DosPathParts& parts, std::
 std::optional<std::string> ResolveComponent(const std::string& hostDirectory,
                                             std::string_view component);
 
+// The host name of the entry `component` (CP437, no wildcards) of the open directory `dirFd`,
+// chosen as ResolveComponent chooses; nothing when there is none. Nothing but the descriptor is
+// used, so no link on the way to the directory and no rename of it can lead elsewhere.
+std::optional<std::string> FindEntryIn(int dirFd, std::string_view component);
+
+// The host names of the entries of the open directory `dirFd` ("." and ".." left out), in the
+// order the host gives them; none when it cannot be read.
+std::vector<std::string> EntryNamesIn(int dirFd);
+
 // The CP437 name of a host entry when it is a valid 8.3 name, the only kind a search shows.
 std::optional<std::string> VisibleDosName(std::string_view hostName);
 

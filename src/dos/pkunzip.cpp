@@ -14,12 +14,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
+#include "dos/host_file.h"
 #include "dos/host_path.h"
 #include "dos/posix.h"
+#include "dos/temp_file.h"
 #include "base/cp437.h"
 
 namespace newskit::dos {
@@ -27,10 +28,12 @@ namespace newskit::dos {
 namespace {
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
-constexpr int kTempNameAttempts = 64;
+// The files being unpacked, until each is whole.
+constexpr std::string_view kTempPrefix = ".pkunzip-";
 
 constexpr std::string_view kNotZip = "the archive is not a ZIP archive";
 constexpr std::string_view kCannotOpenArchive = "the archive cannot be opened";
+constexpr std::string_view kNotAFile = "the archive is not a regular file";
 constexpr std::string_view kEmpty = "the archive is empty";
 constexpr std::string_view kNoFile = "the archive holds no packet file";
 constexpr std::string_view kBadCrc = "the archive is damaged (bad CRC)";
@@ -43,7 +46,7 @@ constexpr std::string_view kDiskFull = "the disk is full";
 constexpr std::string_view kCannotWrite = "cannot write ";  // + the entry's DOS name
 
 static_assert(std::ranges::all_of(
-                  std::array{kNotZip, kCannotOpenArchive, kEmpty, kNoFile, kBadCrc, kTruncated,
+                  std::array{kNotZip, kCannotOpenArchive, kNotAFile, kEmpty, kNoFile, kBadCrc, kTruncated,
                              kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull},
                   [](std::string_view reason) { return reason.size() <= kMaxReasonLength; }),
               "a reason fits the notice line");
@@ -118,24 +121,6 @@ class LimitCount {
   std::int64_t entryBytes_ = 0;
   std::int64_t archiveBytes_ = 0;
   std::optional<std::string> exceeded_;
-};
-
-// A temporary file in the destination that is removed unless it was renamed into place.
-class TempFile {
- public:
-  TempFile(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {}
-  ~TempFile() {
-    if (!committed_) unlinkat(dirFd_, name_.c_str(), 0);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& Name() const { return name_; }
-  void Commit() { committed_ = true; }
-
- private:
-  int dirFd_;
-  std::string name_;
-  bool committed_ = false;
 };
 
 // libarchive hands entry names over in the thread's locale. Reading under C.UTF-8 makes names
@@ -240,19 +225,6 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   return names;
 }
 
-// A new, empty file in the destination under a hidden name no DOS lookup can see.
-std::optional<TempFile> CreateTempFile(int dirFd, std::mt19937_64& random, int& fd) {
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    char name[40];
-    std::snprintf(name, sizeof name, ".pkunzip-%016llx.tmp",
-                  static_cast<unsigned long long>(random()));
-    fd = openat(dirFd, name, O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd >= 0) return std::optional<TempFile>(std::in_place, dirFd, name);
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 class Unpacker {
  public:
   Unpacker(archive* reader, int dirFd, LimitCount& limits)
@@ -260,17 +232,12 @@ class Unpacker {
         dirFd_(dirFd),
         limits_(limits),
         names_(DirectoryNames(dirFd)),
-        buffer_(kReadBlockSize) {
-    std::random_device seed;
-    random_.seed((std::uint64_t{seed()} << 32) ^ seed());
-  }
+        buffer_(kReadBlockSize) {}
 
   // Writes the current entry's data to `hostName`.
   Result<> Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName) {
-    int fd = -1;
-    std::optional<TempFile> temp = CreateTempFile(dirFd_, random_, fd);
+    std::optional<TempFile> temp = TempFile::Create(dirFd_, kTempPrefix, 0644);
     if (!temp) return Failure{WriteReason(errno, dosName)};
-    FileDescriptor out(fd);
     for (;;) {
       const la_ssize_t got = archive_read_data(reader_, buffer_.data(), buffer_.size());
       if (got == 0) break;
@@ -279,7 +246,7 @@ class Unpacker {
       // Counted before a byte of it is written.
       if (Result<> counted = limits_.Bytes(got); !counted.Ok()) return counted;
       const std::string_view block(buffer_.data(), static_cast<std::size_t>(got));
-      if (const int error = WriteAll(out.Get(), block); error != 0) {
+      if (const int error = WriteAll(temp->Fd(), block); error != 0) {
         return Failure{WriteReason(error, dosName)};
       }
     }
@@ -287,14 +254,11 @@ class Unpacker {
       // pkunzip gives each file the date and time it has in the archive; failing to is harmless.
       const timespec times[2] = {{0, UTIME_OMIT},
                                  {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
-      futimens(out.Get(), times);
+      futimens(temp->Fd(), times);
     }
-    if (!out.Close()) return Failure{WriteReason(errno, dosName)};
+    if (!temp->Close()) return Failure{WriteReason(errno, dosName)};
     RemoveCaseVariants(hostName);
-    if (renameat(dirFd_, temp->Name().c_str(), dirFd_, hostName.c_str()) != 0) {
-      return Failure{WriteReason(errno, dosName)};
-    }
-    temp->Commit();
+    if (!temp->PutInPlace(hostName)) return Failure{WriteReason(errno, dosName)};
     if (std::find(names_.begin(), names_.end(), hostName) == names_.end()) {
       names_.push_back(hostName);
     }
@@ -320,7 +284,6 @@ class Unpacker {
   LimitCount& limits_;
   std::vector<std::string> names_;
   std::vector<char> buffer_;
-  std::mt19937_64 random_;
 };
 
 // Reads the entries' headers as the unpacking goes through them: every entry counted, those that
@@ -344,6 +307,13 @@ Result<> WalkEntries(archive* reader, LimitCount& limits, OnFile&& file) {
   }
 }
 
+// Opens the reader on the archive from its first byte; both readers of an unpacking read the one
+// descriptor, which neither closes.
+bool OpenAtStart(archive* reader, int archiveFd) {
+  if (lseek(archiveFd, 0, SEEK_SET) != 0) return false;
+  return archive_read_open_fd(reader, archiveFd, kReadBlockSize) == ARCHIVE_OK;
+}
+
 // The limit the archive's declared sizes exceed, found before anything is written. libarchive's
 // seekable ZIP reader reads the central directory and each entry's local header, and no data;
 // it is the reader the unpacking itself gets for such an archive, so both see the same entries,
@@ -351,14 +321,11 @@ Result<> WalkEntries(archive* reader, LimitCount& limits, OnFile&& file) {
 // reason, and when the archive has no central directory to read (the unpacking then reads it
 // from the start and gives its own reason): the unpacking still counts the bytes it produces,
 // as a declared size can lie.
-std::optional<std::string> DeclaredLimitExceeded(const std::string& hostArchivePath) {
+std::optional<std::string> DeclaredLimitExceeded(int archiveFd) {
   const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
   if (!reader) return std::nullopt;
   archive_read_support_format_zip_seekable(reader.get());
-  if (archive_read_open_filename(reader.get(), hostArchivePath.c_str(), kReadBlockSize) !=
-      ARCHIVE_OK) {
-    return std::nullopt;
-  }
+  if (!OpenAtStart(reader.get(), archiveFd)) return std::nullopt;
   LimitCount limits;
   const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
                                                                 const std::string&) {
@@ -368,12 +335,25 @@ std::optional<std::string> DeclaredLimitExceeded(const std::string& hostArchiveP
   return walked.Ok() ? std::nullopt : limits.Exceeded();
 }
 
+// The archive, opened without blocking (a named pipe put in its place since it was listed would
+// hang the open, and with it the program) and only when it is a regular file.
+Result<FileDescriptor> OpenArchive(const std::string& hostArchivePath) {
+  Result<FileDescriptor> file = OpenRegularAt(AT_FDCWD, hostArchivePath.c_str(), O_RDONLY);
+  if (file.Ok()) return file;
+  if (file.Reason() == ErrorText(EINVAL) || file.Reason() == ErrorText(EISDIR)) {
+    return Failure{std::string(kNotAFile)};
+  }
+  return Failure{std::string(kCannotOpenArchive)};
+}
+
 UnpackResult Stopped(UnpackResult result, std::string_view reason) {
   result.outcome = Failure{std::string(reason)};
   return result;
 }
 
 }  // namespace
+
+bool IsUnpackTempName(std::string_view hostName) { return IsTempFileName(hostName, kTempPrefix); }
 
 UnpackResult UnpackArchive(const std::string& hostArchivePath,
                            const std::string& hostDestinationDir) {
@@ -383,16 +363,17 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
   if (!dir.Valid()) return Stopped(std::move(result), kNoWorkDirectory);
 
   // Declared before the readers so that they are freed while the locale is still in use.
+  const Result<FileDescriptor> archiveFile = OpenArchive(hostArchivePath);
+  if (!archiveFile.Ok()) return Stopped(std::move(result), archiveFile.Reason());
   const Utf8Locale utf8Names;
-  if (const std::optional<std::string> limit = DeclaredLimitExceeded(hostArchivePath)) {
+  if (const std::optional<std::string> limit = DeclaredLimitExceeded(archiveFile->Get())) {
     return Stopped(std::move(result), *limit);
   }
   const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
   if (!reader) return Stopped(std::move(result), kCannotOpenArchive);
   archive_read_support_format_zip(reader.get());
   archive_read_support_filter_all(reader.get());
-  if (archive_read_open_filename(reader.get(), hostArchivePath.c_str(), kReadBlockSize) !=
-      ARCHIVE_OK) {
+  if (!OpenAtStart(reader.get(), archiveFile->Get())) {
     return Stopped(std::move(result), OpenReason(reader.get()));
   }
 

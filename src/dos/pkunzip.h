@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -19,6 +20,10 @@ inline constexpr std::int64_t kMaxArchiveBytes = std::int64_t{64} << 20;
 
 // The longest reason a failure gives, so that a notice line holds it after the archive's name.
 inline constexpr std::size_t kMaxReasonLength = 35;
+
+// Whether a host name is one of the unpacker's temporary files (".pkunzip-" and 16 hex digits,
+// ".tmp"), which a kill during unpacking may leave in the destination.
+bool IsUnpackTempName(std::string_view hostName);
 
 struct UnpackResult {
   // Success, or why unpacking stopped in at most kMaxReasonLength characters.

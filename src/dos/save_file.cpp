@@ -1,9 +1,11 @@
 #include "dos/save_file.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "dos/host_file.h"
 #include "dos/posix.h"
@@ -13,7 +15,6 @@ namespace newskit::dos {
 namespace {
 
 Failure Because(int error) { return Failure{ErrorText(error)}; }
-
 
 }  // namespace
 
@@ -30,10 +31,31 @@ std::string RecordText(const std::vector<std::string>& lines) {
   return record;
 }
 
-Result<> AppendToSaveFile(std::string_view dosPath, const std::vector<std::string>& lines) {
-  Result<FileDescriptor> file = OpenFileForWriting(dosPath, false, true);
+namespace {
+
+constexpr auto kLockRetry = std::chrono::milliseconds(20);
+
+// Takes the file's lock, waiting while another holds it, up to `patience`. A file system that
+// keeps no locks lets the save go on unguarded rather than not at all.
+Result<> Lock(int fd, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Success();
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Success();
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Failure{"the file is locked by another program"};
+    }
+    std::this_thread::sleep_for(kLockRetry);
+  }
+}
+
+Result<> AppendRecord(Result<FileDescriptor> file, const std::vector<std::string>& lines,
+                      std::chrono::milliseconds lockPatience) {
   if (!file.Ok()) return Failure{file.Reason()};
   const int fd = file->Get();
+  // Held until the file is closed, which drops it.
+  if (Result<> locked = Lock(fd, lockPatience); !locked.Ok()) return locked;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Because(errno);
   const off_t formerLength = st.st_size;
@@ -52,6 +74,19 @@ Result<> AppendToSaveFile(std::string_view dosPath, const std::vector<std::strin
   }
   if (!file->Close()) return Because(errno);
   return Success();
+}
+
+}  // namespace
+
+Result<> AppendToSaveFile(std::string_view dosPath, const std::vector<std::string>& lines,
+                          std::chrono::milliseconds lockPatience) {
+  return AppendRecord(OpenFileForWriting(dosPath, false, true), lines, lockPatience);
+}
+
+Result<> AppendToSaveFile(const StartDirectory& directory, std::string_view dosName,
+                          const std::vector<std::string>& lines,
+                          std::chrono::milliseconds lockPatience) {
+  return AppendRecord(OpenFileForAppendingIn(directory.Descriptor(), dosName), lines, lockPatience);
 }
 
 }  // namespace newskit::dos

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
 
-#include "dos/entry_kind.h"
+#include "dos/host_path.h"
 #include "dos/path_parts.h"
 #include "dos/posix.h"
 
@@ -17,12 +18,16 @@ StartDirectory::~StartDirectory() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-StartDirectory::StartDirectory(StartDirectory&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+StartDirectory::StartDirectory(StartDirectory&& other) noexcept
+    : fd_(other.fd_), hostPath_(std::move(other.hostPath_)) {
+  other.fd_ = -1;
+}
 
 StartDirectory& StartDirectory::operator=(StartDirectory&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
+    hostPath_ = std::move(other.hostPath_);
     other.fd_ = -1;
   }
   return *this;
@@ -39,20 +44,21 @@ Result<StartDirectory> StartDirectory::Claim() {
     }
     // A file system without locks: the run goes on unguarded rather than not at all.
   }
-  return StartDirectory(directory.Release());
+  return StartDirectory(directory.Release(), CurrentHostDirectory().value_or("."));
 }
 
 bool StartDirectory::Return() const { return fd_ >= 0 && ::fchdir(fd_) == 0; }
 
-bool IsRealSubdirectory(std::string_view name) { return KindOfEntry(name) == EntryKind::kDirectory; }
+bool StartDirectory::Holds(std::string_view dosName) const {
+  return fd_ >= 0 && FindEntryIn(fd_, dosName.substr(0, dosName.find('\0'))).has_value();
+}
 
-bool EnterRealSubdirectory(std::string_view name) {
-  const auto host = ResolveHere(name);
-  if (!host) return false;
-  // O_NOFOLLOW: a link put in the directory's place between a check and the change is refused too.
-  const FileDescriptor directory(
-      ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  return directory.Valid() && ::fchdir(directory.Get()) == 0;
+bool StartDirectory::IsNamedBy(std::string_view dosPath) const {
+  const std::optional<std::string> host = ResolveExisting(dosPath);
+  struct stat named {};
+  struct stat held {};
+  return fd_ >= 0 && host && ::stat(host->c_str(), &named) == 0 && ::fstat(fd_, &held) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 }  // namespace newskit::dos

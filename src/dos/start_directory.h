@@ -2,8 +2,9 @@
 // The directory the program started in, held open for the whole run. It is the way back from
 // the work directory that no link, rename or ".." can lead astray, and it carries the advisory
 // lock that keeps a second reader out of the same directory (the kernel drops it when the program
-// ends, however it ends). Also the check that a subdirectory is a real one, not a link to one.
+// ends, however it ends).
 
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -29,17 +30,25 @@ class StartDirectory {
   // Makes the start directory the current one again, by itself rather than by any path.
   bool Return() const;
 
+  // Whether the DOS path names this very directory: it resolves, and to the directory held. A
+  // path cut to fit a field, or one with "?" for letters code page 437 lacks, does not.
+  bool IsNamedBy(std::string_view dosPath) const;
+
+  // Whether an entry of that DOS name (one name, any letter case) is in the directory: a file, a
+  // directory or a link, wherever it leads.
+  bool Holds(std::string_view dosName) const;
+
+  // Its host path when it was claimed (UTF-8), for telling the user where a file of it is.
+  const std::string& HostPath() const { return hostPath_; }
+
+  // The open directory, for the DOS services that reach its own files through it (the settings
+  // file, the documents, the default save file), whatever its path or its DOS name.
+  int Descriptor() const { return fd_; }
+
  private:
-  explicit StartDirectory(int fd) : fd_(fd) {}
+  StartDirectory(int fd, std::string hostPath) : fd_(fd), hostPath_(std::move(hostPath)) {}
   int fd_ = -1;  // the open directory; closing it drops the lock
+  std::string hostPath_;
 };
-
-// Whether `name` (a DOS name, any letter case) is a directory of the current directory itself:
-// not a link to one, not a file or anything else.
-bool IsRealSubdirectory(std::string_view name);
-
-// Changes into the real subdirectory `name`; a link, a file or a missing name is refused and
-// the current directory stays.
-bool EnterRealSubdirectory(std::string_view name);
 
 }  // namespace newskit::dos

@@ -1,5 +1,7 @@
 #include "dos/text_file.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -109,10 +111,12 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 Result<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
-  const bool create = mode == WriteMode::kCreate;
-  Result<FileDescriptor> fd = OpenFileForWriting(dosName, create, !create);
+  const bool append = mode == WriteMode::kAppend;
+  Result<FileDescriptor> fd = mode == WriteMode::kReplace
+                                  ? CreateFreshFileIn(AT_FDCWD, dosName)
+                                  : OpenFileForWriting(dosName, !append, append);
   if (!fd.Ok()) return Failure{fd.Reason()};
-  std::FILE* file = StreamOver(fd.Value(), create ? "wb" : "ab");
+  std::FILE* file = StreamOver(fd.Value(), append ? "ab" : "wb");
   if (file == nullptr) return Failure{ErrorText(errno)};
   return TextFileWriter(file);
 }

@@ -47,14 +47,20 @@ class TextFileReader {
   bool failed_ = false;
 };
 
-enum class WriteMode { kCreate, kAppend };
+enum class WriteMode {
+  kCreate,   // an existing file is emptied, a missing one created
+  kAppend,   // an existing file is added to, a missing one created
+  // A file of the current directory (one name, no path) made anew: whatever stood at the name, a
+  // link included, is removed unfollowed and the file created fresh. For the work directory,
+  // whose files nobody else's links may redirect.
+  kReplace,
+};
 
 // Every failure carries its reason in words fit for a notice ("Permission denied"). Once a write
 // has failed, the later ones and Close fail with that first reason, so a caller may write every
 // line and look only at what Close says.
 class TextFileWriter {
  public:
-  // kCreate empties an existing file; kAppend adds to it. Both create a missing file.
   static Result<TextFileWriter> Open(std::string_view dosName, WriteMode mode);
 
   // Writes the line and CR LF.

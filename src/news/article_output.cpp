@@ -1,5 +1,7 @@
 #include "news/article_output.h"
 
+#include "dos/dos_path.h"
+#include "dos/host_path.h"
 #include "dos/printer.h"
 #include "dos/save_file.h"
 #include "ui/notice.h"
@@ -20,15 +22,30 @@ std::string SaveFailureText(std::string_view path, std::string_view reason) {
 }  // namespace
 
 std::string SaveFilePath(const shell::Settings& settings) {
-  return settings.homeDirectory + "\\" + kSaveFileName;
+  return dos::JoinDosPath(settings.homeDirectory, kSaveFileName);
 }
 
 void SaveArticle(ui::Console& console, const shell::Settings& settings,
-                 const std::vector<std::string>& lines) {
-  const std::string path = SaveFilePath(settings);
-  const Result<> saved = dos::AppendToSaveFile(path, lines);
+                 const shell::RunState& state, const std::vector<std::string>& lines) {
+  Result<> saved = Success();
+  std::string shownPath = SaveFilePath(settings);
+  if (settings.homeDirectory == state.startDirectory) {
+    // The start directory is held open: its save file is reached through it, even where its DOS
+    // text cannot name it (a path with letters code page 437 lacks).
+    saved = dos::AppendToSaveFile(state.start, kSaveFileName, lines);
+    if (!state.start.IsNamedBy(state.startDirectory)) {
+      shownPath = dos::HostPathInCp437(state.start.HostPath() + "/" + kSaveFileName);
+    }
+  } else {
+    saved = dos::AppendToSaveFile(shownPath, lines);
+    // A home directory that does not resolve is told by the host path looked for, which says
+    // where the program looked; a drive other than C: has none and keeps its DOS path.
+    if (!saved.Ok() && !dos::ResolveExisting(settings.homeDirectory)) {
+      if (const auto tried = dos::HostPathTried(shownPath)) shownPath = dos::HostPathInCp437(*tried);
+    }
+  }
   if (!saved.Ok()) {
-    ui::ShowNotice(console, settings.Style(), SaveFailureText(path, saved.Reason()),
+    ui::ShowNotice(console, settings.Style(), SaveFailureText(shownPath, saved.Reason()),
                    settings.noticeSeconds);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/screen_id.h"
 #include "shell/settings.h"
 #include "ui/console/console.h"
 
@@ -15,8 +16,10 @@ inline constexpr const char* kSaveFileName = "NKITSAVE.TXT";
 // homeDirectory + "\NKITSAVE.TXT".
 std::string SaveFilePath(const shell::Settings& settings);
 
+// Appends to the save file of the home directory; one that is the start directory is reached
+// through the directory the run holds. A failure is told with the path and the reason.
 void SaveArticle(ui::Console& console, const shell::Settings& settings,
-                 const std::vector<std::string>& lines);
+                 const shell::RunState& state, const std::vector<std::string>& lines);
 void PrintArticle(ui::Console& console, const shell::Settings& settings,
                   const std::vector<std::string>& lines);
 

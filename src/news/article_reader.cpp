@@ -12,7 +12,7 @@ namespace newskit::news {
 
 using shell::ScreenId;
 
-ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
+ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                      ReadingState& reading) {
   if (reading.articleTitles.empty()) {
     ui::ShowNotice(console, settings.Style(), "This section holds no articles.", settings.noticeSeconds);
@@ -37,7 +37,7 @@ ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::Run
     case ArticleChoice::kArticle: return ScreenId::kArticleList;
     case ArticleChoice::kSection: return ScreenId::kSectionList;
     case ArticleChoice::kMenu: return ScreenId::kMainMenu;
-    case ArticleChoice::kFile: SaveArticle(console, settings, reading.articleText); break;
+    case ArticleChoice::kFile: SaveArticle(console, settings, state, reading.articleText); break;
     case ArticleChoice::kPrint: PrintArticle(console, settings, reading.articleText); break;
   }
   return ScreenId::kArticleList;

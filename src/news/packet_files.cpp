@@ -53,7 +53,7 @@ bool IsListedSectionHeader(std::string_view line) {
 
 Result<> ExtractSectionTitles() {
   Result<dos::TextFileWriter> titles =
-      dos::TextFileWriter::Open(kSectionTitleFile, dos::WriteMode::kCreate);
+      dos::TextFileWriter::Open(kSectionTitleFile, dos::WriteMode::kReplace);
   if (!titles.Ok()) return Failure{titles.Reason()};
   int lineNumber = 0;
   ForEachLine(kHeadlineFile, [&](const std::string& line) {

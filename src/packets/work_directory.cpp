@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dos/biosutil.h"
 #include "dos/entry_kind.h"
+#include "dos/private_directory.h"
 
 namespace newskit::packets {
 namespace {
@@ -16,33 +16,35 @@ enum class TitleFiles {
   kAlways,
 };
 
-// Deletes the packet files of the current directory.
+// Deletes the packet files of the current directory, the work directory, and what an unpacking
+// cut short left behind. Links and special files of those names go too, never followed.
 void DeletePacketFiles(TitleFiles titles) {
-  const bool sections = dos::FileExists(kSections) == 1;
-  if (sections) dos::DeleteFiles(kSections);
-  if ((sections || titles == TitleFiles::kAlways) && dos::FileExists(kTitleFiles) == 1) {
-    dos::DeleteFiles(kTitleFiles);
-  }
+  const bool sections = dos::RemoveMatchingEntriesHere(kSections) > 0;
+  if (sections || titles == TitleFiles::kAlways) dos::RemoveMatchingEntriesHere(kTitleFiles);
+  dos::RemoveUnpackLeftoversHere();
 }
 
-// Empties the work directory below the start directory, when there is a real one, and comes
-// back to the start directory.
-void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles) {
-  if (!dos::EnterRealSubdirectory(kWorkDirectoryName)) return;
+// Empties the work directory below the start directory, when there is one that may serve `use`,
+// and comes back to the start directory.
+void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles,
+                        dos::PrivateDirectoryUse use) {
+  if (dos::EnterPrivateDirectory(kWorkDirectoryName, use) != dos::PrivateEntry::kEntered) return;
   DeletePacketFiles(titles);
   start.Return();
 }
 
-// Why the work directory cannot be used, from what stands at its name now: the notice line.
-std::string WhyNoWorkDirectory() {
+// Why the work directory cannot be used, from what stands at its name: the notice line.
+std::string WhyNoWorkDirectory(dos::PrivateEntry entry) {
   const std::string name(kWorkDirectoryName);
-  switch (dos::KindOfEntry(kWorkDirectoryName)) {
-    case dos::EntryKind::kFile: return name + " cannot be made: a file has its name";
-    case dos::EntryKind::kLink: return name + " cannot be made: a link has its name";
-    case dos::EntryKind::kOther: return name + " cannot be made: a special file is there";
-    // A real directory that EnterRealSubdirectory refuses does not let this process in.
-    case dos::EntryKind::kDirectory: return name + " cannot be entered: no permission";
-    case dos::EntryKind::kNone: break;
+  switch (entry) {
+    case dos::PrivateEntry::kFile: return name + " cannot be made: a file has its name";
+    case dos::PrivateEntry::kLink: return name + " cannot be made: a link has its name";
+    case dos::PrivateEntry::kOther: return name + " cannot be made: a special file is there";
+    case dos::PrivateEntry::kOwnedByAnother: return name + " is not used: another user owns it";
+    case dos::PrivateEntry::kOpenToOthers: return name + " is not used: others may write in it";
+    case dos::PrivateEntry::kRefused: return name + " cannot be entered: no permission";
+    case dos::PrivateEntry::kNone:
+    case dos::PrivateEntry::kEntered: break;
   }
   return name + (dos::MayAddEntriesHere() ? " cannot be made: the file system refused"
                                           : " cannot be made: no write permission here");
@@ -52,23 +54,28 @@ std::string WhyNoWorkDirectory() {
 
 void LeaveWorkDirectory(const dos::StartDirectory& start) {
   start.Return();
-  EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly);
+  EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly, dos::PrivateDirectoryUse::kUse);
 }
 
 Result<> EnterWorkDirectory() {
   constexpr std::string_view name = kWorkDirectoryName;
-  if ((dos::FileExists(name) != 1 && dos::MakeDir(name) != 1) || !dos::EnterRealSubdirectory(name)) {
-    return Failure{WhyNoWorkDirectory()};
+  constexpr auto use = dos::PrivateDirectoryUse::kUse;
+  dos::PrivateEntry entry = dos::EnterPrivateDirectory(name, use);
+  if (entry == dos::PrivateEntry::kNone && dos::MakePrivateDirectory(name)) {
+    entry = dos::EnterPrivateDirectory(name, use);
   }
+  if (entry != dos::PrivateEntry::kEntered) return Failure{WhyNoWorkDirectory(entry)};
   DeletePacketFiles(TitleFiles::kAlways);
   return Success();
 }
 
 void RemoveStaleWorkDirectory(const dos::StartDirectory& start) {
   constexpr std::string_view name = kWorkDirectoryName;
-  if (!dos::IsRealSubdirectory(name) || dos::RemoveDir(name) == 1) return;
-  EmptyWorkDirectory(start, TitleFiles::kAlways);
-  dos::RemoveDir(name);
+  if (!dos::IsRealSubdirectory(name) || dos::RemoveSubdirectoryHere(name)) return;
+  // A directory of the user's own is emptied of what the program left in it even when others
+  // may write to it (one made before the program made it 0700): removing touches no link's target.
+  EmptyWorkDirectory(start, TitleFiles::kAlways, dos::PrivateDirectoryUse::kEmpty);
+  dos::RemoveSubdirectoryHere(name);
 }
 
 }  // namespace newskit::packets

@@ -135,7 +135,7 @@ ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& st
 }
 
 bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state) {
-  const Result<> saved = SaveSettings(settings, state.startDirectory, state.releaseBanner);
+  const Result<> saved = SaveSettings(settings, state.start, state.startDirectory, state.releaseBanner);
   if (saved.Ok()) return true;
   ui::ShowNotice(console, settings.Style(), "Settings not saved: " + saved.Reason(),
                  settings.noticeSeconds);

@@ -33,7 +33,7 @@ void StartUp(ui::Console& console, const Date& today, RunState& state, Settings&
   console.SetCursorShape(false, 6, 7);
   state.releaseBanner = ReleaseBannerFor(today);
   state.startDirectory = dos::QueryCurrentDirectory();
-  settings = LoadSettings(state.startDirectory, state.releaseBanner);
+  settings = LoadSettings(state.start, state.startDirectory, state.releaseBanner);
   packets::RemoveStaleWorkDirectory(state.start);
   ui::ClearToGround(console);
   ShowCredits(console, state.releaseBanner);

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "dos/biosutil.h"
-#include "dos/dos_path.h"
 #include "dos/record_file.h"
 
 namespace newskit::shell {
@@ -88,17 +86,41 @@ Settings WithDamagedFieldsReset(Settings settings) {
   return settings;
 }
 
-Settings LoadSettings(std::string_view startDirectory, std::string_view releaseBanner) {
+std::string StoredDirectory(std::string_view directory, const dos::StartDirectory& start,
+                            std::string_view startDirectory) {
+  if (IsBlank(directory)) directory = startDirectory;
+  if (directory == startDirectory &&
+      (startDirectory.size() > kDirectoryFieldWidth || !start.IsNamedBy(startDirectory))) {
+    return "";
+  }
+  return std::string(directory);
+}
+
+namespace {
+
+Result<> WriteSettingsRecord(const Settings& settings, const dos::StartDirectory& start,
+                             std::string_view startDirectory, std::string_view releaseBanner) {
+  Settings stored = settings;
+  stored.homeDirectory = StoredDirectory(settings.homeDirectory, start, startDirectory);
+  stored.sourceDirectory = StoredDirectory(settings.sourceDirectory, start, startDirectory);
+  return dos::ReplaceRecord(start, kSettingsFileName, kSettingsRecordSize, 1,
+                            EncodeSettingsRecord(stored, releaseBanner));
+}
+
+}  // namespace
+
+Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
+                      std::string_view releaseBanner) {
   Settings settings;
-  if (dos::FileExists(kSettingsFileName) == 1) {
-    const auto records = dos::RecordCount(kSettingsFileName, kSettingsRecordSize);
+  if (start.Holds(kSettingsFileName)) {
+    const auto records = dos::RecordCount(start, kSettingsFileName, kSettingsRecordSize);
     if (records && *records == 0) {
       settings = DefaultSettings(kDefaultDirectory);
       // An empty file that cannot be filled: the defaults serve for this run all the same.
-      (void)dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
-                             EncodeSettingsRecord(settings, releaseBanner));
-    } else if (const auto record =
-                   records ? dos::ReadRecord(kSettingsFileName, kSettingsRecordSize, 1) : std::nullopt) {
+      (void)WriteSettingsRecord(settings, start, startDirectory, releaseBanner);
+    } else if (const auto record = records ? dos::ReadRecord(start, kSettingsFileName,
+                                                             kSettingsRecordSize, 1)
+                                           : std::nullopt) {
       settings = WithDamagedFieldsReset(DecodeSettingsRecord(*record));
     } else {
       // There but unreadable: run on defaults and leave the file as it is.
@@ -106,23 +128,17 @@ Settings LoadSettings(std::string_view startDirectory, std::string_view releaseB
     }
   } else {
     settings = DefaultSettings(startDirectory);
-    // Created in the current directory, which is the start directory at start-up. Where it cannot
-    // be written, the settings live in memory for this run.
-    (void)dos::WriteRecord(kSettingsFileName, kSettingsRecordSize, 1,
-                           EncodeSettingsRecord(settings, releaseBanner));
+    // Where it cannot be written, the settings live in memory for this run.
+    (void)WriteSettingsRecord(settings, start, startDirectory, releaseBanner);
   }
   if (IsBlank(settings.homeDirectory)) settings.homeDirectory = startDirectory;
   if (IsBlank(settings.sourceDirectory)) settings.sourceDirectory = startDirectory;
   return settings;
 }
 
-Result<> SaveSettings(const Settings& settings, std::string_view startDirectory,
-                      std::string_view releaseBanner) {
-  Settings stored = settings;
-  if (IsBlank(stored.homeDirectory)) stored.homeDirectory = startDirectory;
-  if (IsBlank(stored.sourceDirectory)) stored.sourceDirectory = startDirectory;
-  return dos::WriteRecord(dos::JoinDosPath(startDirectory, kSettingsFileName), kSettingsRecordSize, 1,
-                          EncodeSettingsRecord(stored, releaseBanner));
+Result<> SaveSettings(const Settings& settings, const dos::StartDirectory& start,
+                      std::string_view startDirectory, std::string_view releaseBanner) {
+  return WriteSettingsRecord(settings, start, startDirectory, releaseBanner);
 }
 
 }  // namespace newskit::shell

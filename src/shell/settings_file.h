@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "dos/start_directory.h"
 #include "shell/settings.h"
 
 namespace newskit::shell {
@@ -23,13 +24,23 @@ Settings DecodeSettingsRecord(std::string_view record);
 // Replaces every field outside its range (a damaged file) by its default.
 Settings WithDamagedFieldsReset(Settings settings);
 
-// Reads the settings of the current directory's settings file, or creates it with defaults.
-// When the file cannot be created or written, the settings are kept in memory only.
-Settings LoadSettings(std::string_view startDirectory, std::string_view releaseBanner);
+// Reads the settings of the start directory's settings file, or creates it with defaults.
+// `startDirectory` is the directory's DOS text, which a blank directory field stands for in
+// memory. When the file cannot be created or written, the settings are kept in memory only.
+Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
+                      std::string_view releaseBanner);
 
 // Writes the settings as record 1 of the settings file in the start directory, whichever directory
-// is current. On failure the reason, for a notice.
-Result<> SaveSettings(const Settings& settings, std::string_view startDirectory,
-                      std::string_view releaseBanner);
+// is current, replacing the file whole so that it never holds a part of a record. On failure the
+// reason, for a notice.
+Result<> SaveSettings(const Settings& settings, const dos::StartDirectory& start,
+                      std::string_view startDirectory, std::string_view releaseBanner);
+
+// A directory field as the record stores it: a blank one stands for the start directory; the
+// start directory's own text is stored blank too where the field cannot hold it (longer than 64
+// characters) or it cannot name the directory (letters code page 437 lacks show as "?"), since a
+// blank field reads back as the start directory and a cut or "?" text would name another.
+std::string StoredDirectory(std::string_view directory, const dos::StartDirectory& start,
+                            std::string_view startDirectory);
 
 }  // namespace newskit::shell

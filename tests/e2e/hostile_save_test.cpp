@@ -22,6 +22,9 @@ struct SaveCase {
   std::function<std::string(const fs::path& top)> home;
   const char* reason;
   bool needsOrdinaryUser;
+  // The host path the notice names instead of the DOS path, for a home directory that does not
+  // resolve (empty: the DOS path).
+  std::function<std::string(const fs::path& top)> hostPathTold = nullptr;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
@@ -48,7 +51,8 @@ TEST_P(HostileSaveTest, FileTellsThePathAndTheReasonAndChangesNothing) {
 
   session->Press(Key::kRight, 3);
   session->Press(Key::kEnter);  // File
-  const std::string notice = NoticeText(home + "\\NKITSAVE.TXT", c.reason);
+  const std::string notice =
+      NoticeText(c.hostPathTold ? c.hostPathTold(Top()) : home + "\\NKITSAVE.TXT", c.reason);
   ASSERT_TRUE(session->WaitForTextOnRow(10, notice, kStepTimeout))
       << "expected \"" << notice << "\"\n" << session->ScreenDump();
   EXPECT_TRUE(session->RowContains(9, "[ Notice ]")) << session->ScreenDump();
@@ -66,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     HomeDirectories, HostileSaveTest,
     ::testing::Values(
         SaveCase{"Missing", [](const fs::path& top) { return DosPathOf(top / "missing"); },
-                 "No such file or directory", false},
+                 "No such file or directory", false,
+                 [](const fs::path& top) { return (top / "missing" / "NKITSAVE.TXT").string(); }},
         SaveCase{"OnDriveD", [](const fs::path&) { return std::string("D:\\NEWS"); },
                  "No such file or directory", false},
         SaveCase{"WhoseSaveFileIsADirectory",

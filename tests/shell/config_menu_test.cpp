@@ -53,6 +53,7 @@ Settings Customised() {
 RunState StateIn(const TempDir& dir) {
   RunState state;
   state.startDirectory = dir.DosPath();
+  state.start = test::ClaimIn(dir.Path());
   state.releaseBanner = kBanner;
   return state;
 }
@@ -448,8 +449,12 @@ TEST(SaveSettingsOrTell, SavesQuietlyWhenTheFileCanBeWritten) {
 TEST(SaveSettingsOrTell, AFailureIsToldInANoticeWithTheReason) {
   test::TempDir dir;
   test::ScriptedConsole console;
+  // A start directory removed while the program runs takes no new file, whoever the user is.
+  std::filesystem::create_directory(dir.Path() / "GONE");
   RunState state;
   state.startDirectory = dir.DosPath() + "\\GONE";
+  state.start = test::ClaimIn(dir.Path() / "GONE");
+  std::filesystem::remove(dir.Path() / "GONE");
   Settings settings;
   settings.noticeSeconds = 4;
   EXPECT_FALSE(SaveSettingsOrTell(console, settings, state));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 
 namespace newskit::shell {
@@ -26,13 +27,17 @@ std::string DefaultRecord(const std::string& directory) {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir.Enter(); }
+  void SetUp() override {
+    dir.Enter();
+    start = test::ClaimHere();
+  }
   std::string Stored() const { return dir.Read(kSettingsFileName); }
   TempDir dir;
+  dos::StartDirectory start;
 };
 
 TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsWithTheStartDirectory) {
-  const Settings settings = LoadSettings(dir.DosPath(), kBanner);
+  const Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(Stored(), DefaultRecord(dir.DosPath()));
   EXPECT_EQ(settings.homeDirectory, dir.DosPath());
   EXPECT_EQ(settings.sourceDirectory, dir.DosPath());
@@ -43,7 +48,7 @@ TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsWithTheStartDirectory) {
 TEST_F(SettingsFileTest, AFileWithoutAWholeRecordGetsTheUsatDefaults) {
   for (const std::string& contents : {std::string(), std::string(203, 'x')}) {
     dir.Write(kSettingsFileName, contents);
-    const Settings settings = LoadSettings(dir.DosPath(), kBanner);
+    const Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
     EXPECT_EQ(settings.homeDirectory, "C:\\USAT");
     EXPECT_EQ(settings.sourceDirectory, "C:\\USAT");
     EXPECT_EQ(Stored(), DefaultRecord("C:\\USAT")) << contents.size();
@@ -57,7 +62,7 @@ TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
   const std::string tail(96, '\xAB');
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "old banner") + tail);
 
-  Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(loaded.textColor, 4);
   EXPECT_EQ(loaded.windowForeground, 14);
   EXPECT_EQ(loaded.windowBackground, 2);
@@ -69,7 +74,7 @@ TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
   EXPECT_EQ(Stored().substr(140, 10), "old banner");  // loading wrote nothing
 
   loaded.textColor = 5;
-  ASSERT_TRUE(SaveSettings(loaded, dir.DosPath(), kBanner).Ok());
+  ASSERT_TRUE(SaveSettings(loaded, start, dir.DosPath(), kBanner).Ok());
   const std::string stored = Stored();
   ASSERT_EQ(stored.size(), 300u);
   EXPECT_EQ(stored[0], '\x05');
@@ -82,7 +87,7 @@ TEST_F(SettingsFileTest, SaveGoesToTheStartDirectoryWhateverIsCurrent) {
   std::filesystem::current_path(dir.Path() / "USAT$$$");
   Settings settings;
   settings.homeDirectory = "C:\\HOME";
-  ASSERT_TRUE(SaveSettings(settings, dir.DosPath(), kBanner).Ok());
+  ASSERT_TRUE(SaveSettings(settings, start, dir.DosPath(), kBanner).Ok());
   EXPECT_TRUE(dir.Exists(kSettingsFileName));
   EXPECT_FALSE(dir.Exists("USAT$$$/NKIT.CFG"));
   EXPECT_EQ(Stored().substr(12, 64), Padded("C:\\HOME"));
@@ -107,7 +112,7 @@ TEST_F(SettingsFileTest, BlankDirectoriesBecomeTheStartDirectoryWithoutRewriting
   blank.sourceDirectory = "C:\\SRC";
   const std::string record = EncodeSettingsRecord(blank, "written before");
   dir.Write(kSettingsFileName, record);
-  const Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  const Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(loaded.homeDirectory, dir.DosPath());
   EXPECT_EQ(loaded.sourceDirectory, "C:\\SRC");
   EXPECT_EQ(Stored(), record);
@@ -123,6 +128,7 @@ class DamagedSettings : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
   TempDir dir;
   dir.Enter();
+  const dos::StartDirectory start = test::ClaimHere();
   const Settings good{.textColor = 2, .windowForeground = 3, .windowBackground = 4, .boxType = 5,
                       .dividerKind = 1, .noticeSeconds = 10, .homeDirectory = "C:\\H",
                       .sourceDirectory = "C:\\S"};
@@ -132,7 +138,7 @@ TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
   record[offset + 1] = static_cast<char>(static_cast<std::uint16_t>(value) >> 8);
   dir.Write(kSettingsFileName, record);
 
-  const Settings loaded = LoadSettings(dir.DosPath(), kBanner);
+  const Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
   const Settings defaults;
   const std::int16_t fields[] = {loaded.textColor, loaded.windowForeground, loaded.windowBackground,
                                  loaded.boxType, loaded.dividerKind, loaded.noticeSeconds};
@@ -177,12 +183,13 @@ TEST(SettingsFileFailures, AnUnwritableStartDirectoryKeepsTheSettingsInMemory) {
   std::filesystem::create_directory(dir.Path() / "GONE");
   std::filesystem::current_path(dir.Path() / "GONE");
   std::filesystem::remove(dir.Path() / "GONE");
-  const std::string start = dir.DosPath() + "\\GONE";
-  const Settings settings = LoadSettings(start, kBanner);
+  const std::string startText = dir.DosPath() + "\\GONE";
+  const dos::StartDirectory start = test::ClaimHere();
+  const Settings settings = LoadSettings(start, startText, kBanner);
   std::filesystem::current_path(dir.Path());
-  EXPECT_EQ(settings.homeDirectory, start);
+  EXPECT_EQ(settings.homeDirectory, startText);
   EXPECT_EQ(settings.boxType, 7);
-  EXPECT_EQ(SaveSettings(settings, start, kBanner).Reason(), "No such file or directory");
+  EXPECT_EQ(SaveSettings(settings, start, startText, kBanner).Reason(), "No such file or directory");
   EXPECT_FALSE(dir.Exists(kSettingsFileName));
 }
 

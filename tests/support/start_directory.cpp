@@ -13,4 +13,12 @@ dos::StartDirectory ClaimHere() {
   return std::move(claimed).Value();
 }
 
+dos::StartDirectory ClaimIn(const std::filesystem::path& directory) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory);
+  dos::StartDirectory claimed = ClaimHere();
+  std::filesystem::current_path(previous);
+  return claimed;
+}
+
 }  // namespace newskit::test
