@@ -43,11 +43,12 @@ constexpr std::string_view kEncrypted = "the archive is encrypted";
 constexpr std::string_view kUnsupported = "an entry's method is not supported";
 constexpr std::string_view kNoWorkDirectory = "the work directory cannot be opened";
 constexpr std::string_view kDiskFull = "the disk is full";
+constexpr std::string_view kSizeLimit = "a file size limit is reached";
 constexpr std::string_view kCannotWrite = "cannot write ";  // + the entry's DOS name
 
 static_assert(std::ranges::all_of(
                   std::array{kNotZip, kCannotOpenArchive, kNotAFile, kEmpty, kNoFile, kBadCrc, kTruncated,
-                             kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull},
+                             kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull, kSizeLimit},
                   [](std::string_view reason) { return reason.size() <= kMaxReasonLength; }),
               "a reason fits the notice line");
 static_assert(kCannotWrite.size() + 12 <= kMaxReasonLength, "with an 8.3 name of 12 characters");
@@ -183,6 +184,7 @@ std::string OpenReason(archive* reader) {
 
 std::string WriteReason(int error, const std::string& dosName) {
   if (error == ENOSPC || error == EDQUOT) return std::string(kDiskFull);
+  if (error == EFBIG) return std::string(kSizeLimit);
   return std::string(kCannotWrite) + dosName;
 }
 

@@ -40,7 +40,7 @@ bool MakePrivateDirectory(std::string_view name) {
   return ::mkdirat(AT_FDCWD, cp437::ToUtf8(name).c_str(), kPrivateMode) == 0;
 }
 
-PrivateEntry EnterPrivateDirectory(std::string_view name, PrivateDirectoryUse use) {
+PrivateEntry EnterPrivateDirectory(std::string_view name) {
   struct stat st {};
   const auto hostName = EntryHere(name, st);
   if (!hostName) return PrivateEntry::kNone;
@@ -54,7 +54,7 @@ PrivateEntry EnterPrivateDirectory(std::string_view name, PrivateDirectoryUse us
   if (!directory.Valid()) return errno == ELOOP ? PrivateEntry::kLink : PrivateEntry::kRefused;
   if (::fstat(directory.Get(), &st) != 0) return PrivateEntry::kRefused;
   if (st.st_uid != ::geteuid()) return PrivateEntry::kOwnedByAnother;
-  if (use == PrivateDirectoryUse::kUse && (st.st_mode & kWritableByOthers) != 0) {
+  if ((st.st_mode & kWritableByOthers) != 0) {
     return PrivateEntry::kOpenToOthers;
   }
   return ::fchdir(directory.Get()) == 0 ? PrivateEntry::kEntered : PrivateEntry::kRefused;

@@ -11,11 +11,6 @@
 
 namespace newskit::dos {
 
-enum class PrivateDirectoryUse {
-  kUse,    // to keep files in: it must be closed to others
-  kEmpty,  // only to remove what the program left in it: one of the user's own, open or not
-};
-
 enum class PrivateEntry {
   kEntered,           // it is the current directory now
   kNone,              // no entry of that name in any letter case
@@ -32,8 +27,9 @@ enum class PrivateEntry {
 bool MakePrivateDirectory(std::string_view name);
 
 // Changes into the subdirectory `name` (found in any letter case) of the current directory when
-// it may serve `use`; otherwise the current directory stays and the answer says why not.
-PrivateEntry EnterPrivateDirectory(std::string_view name, PrivateDirectoryUse use);
+// it is one the program may keep files in; otherwise the current directory stays and the answer
+// says why not.
+PrivateEntry EnterPrivateDirectory(std::string_view name);
 
 // Whether `name` is a directory of the current directory itself: not a link to one, not a file.
 bool IsRealSubdirectory(std::string_view name);

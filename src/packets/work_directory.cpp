@@ -24,11 +24,10 @@ void DeletePacketFiles(TitleFiles titles) {
   dos::RemoveUnpackLeftoversHere();
 }
 
-// Empties the work directory below the start directory, when there is one that may serve `use`,
+// Empties the work directory below the start directory, when there is one the program may use,
 // and comes back to the start directory.
-void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles,
-                        dos::PrivateDirectoryUse use) {
-  if (dos::EnterPrivateDirectory(kWorkDirectoryName, use) != dos::PrivateEntry::kEntered) return;
+void EmptyWorkDirectory(const dos::StartDirectory& start, TitleFiles titles) {
+  if (dos::EnterPrivateDirectory(kWorkDirectoryName) != dos::PrivateEntry::kEntered) return;
   DeletePacketFiles(titles);
   start.Return();
 }
@@ -54,15 +53,14 @@ std::string WhyNoWorkDirectory(dos::PrivateEntry entry) {
 
 void LeaveWorkDirectory(const dos::StartDirectory& start) {
   start.Return();
-  EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly, dos::PrivateDirectoryUse::kUse);
+  EmptyWorkDirectory(start, TitleFiles::kWithSectionsOnly);
 }
 
 Result<> EnterWorkDirectory() {
   constexpr std::string_view name = kWorkDirectoryName;
-  constexpr auto use = dos::PrivateDirectoryUse::kUse;
-  dos::PrivateEntry entry = dos::EnterPrivateDirectory(name, use);
+  dos::PrivateEntry entry = dos::EnterPrivateDirectory(name);
   if (entry == dos::PrivateEntry::kNone && dos::MakePrivateDirectory(name)) {
-    entry = dos::EnterPrivateDirectory(name, use);
+    entry = dos::EnterPrivateDirectory(name);
   }
   if (entry != dos::PrivateEntry::kEntered) return Failure{WhyNoWorkDirectory(entry)};
   DeletePacketFiles(TitleFiles::kAlways);
@@ -72,9 +70,8 @@ Result<> EnterWorkDirectory() {
 void RemoveStaleWorkDirectory(const dos::StartDirectory& start) {
   constexpr std::string_view name = kWorkDirectoryName;
   if (!dos::IsRealSubdirectory(name) || dos::RemoveSubdirectoryHere(name)) return;
-  // A directory of the user's own is emptied of what the program left in it even when others
-  // may write to it (one made before the program made it 0700): removing touches no link's target.
-  EmptyWorkDirectory(start, TitleFiles::kAlways, dos::PrivateDirectoryUse::kEmpty);
+  // One of another user's, or open to others, is left as it is.
+  EmptyWorkDirectory(start, TitleFiles::kAlways);
   dos::RemoveSubdirectoryHere(name);
 }
 

@@ -110,5 +110,25 @@ TEST_F(HostPathResolution, CodePage437NamesMeetUtf8HostNames) {
             "BER.TXT");
 }
 
+TEST_F(HostPathResolution, TheHostPathTriedKeepsWhatWasFoundAndSpellsTheRest) {
+  fs::create_directories(dir_.Path() / "Home" / "ann");
+  const std::string top = dir_.Path().string();
+  EXPECT_EQ(HostPathTried(dir_.DosPath() + "\\HOME\\ANN\\NKITSAVE.TXT"),
+            top + "/Home/ann/NKITSAVE.TXT");
+  EXPECT_EQ(HostPathTried(dir_.DosPath() + "\\HOME\\BOB\\NEWS\\NKITSAVE.TXT"),
+            top + "/Home/BOB/NEWS/NKITSAVE.TXT");
+  EXPECT_EQ(HostPathTried("C:\\NOSUCHDIR\\NKITSAVE.TXT"), "/NOSUCHDIR/NKITSAVE.TXT");
+  EXPECT_EQ(HostPathTried("HOME\\NKITSAVE.TXT"), top + "/Home/NKITSAVE.TXT");
+  EXPECT_EQ(HostPathTried("C:\\CAF\x82\\X"), "/CAF\xC3\xA9/X");  // é in UTF-8
+  EXPECT_FALSE(HostPathTried("D:\\NEWS\\NKITSAVE.TXT"));
+}
+
+TEST(HostPathInCp437, ShowsAQuestionMarkForWhatCodePage437Lacks) {
+  EXPECT_EQ(HostPathInCp437("/tmp/caf\xC3\xA9"), "/tmp/caf\x82");
+  EXPECT_EQ(HostPathInCp437("/tmp/\xD0\xBD\xD0\xBE/x"), "/tmp/??/x");  // Cyrillic
+  EXPECT_EQ(HostPathInCp437("/tmp/bad\xFF"), "/tmp/bad?");             // no UTF-8
+  EXPECT_EQ(HostPathInCp437("relative/a"), "relative/a");
+}
+
 }  // namespace
 }  // namespace newskit::dos

@@ -4,6 +4,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <sstream>
@@ -674,6 +677,36 @@ TEST(UnpackArchiveTest, RefusesADestinationThatIsALink) {
   EXPECT_FALSE(result.outcome.Ok());
   EXPECT_EQ(result.outcome.Reason(), "the work directory cannot be opened");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "real"));
+}
+
+// A packet swapped for a named pipe nobody writes: refused at once, never waited on. Should the
+// unpacking hang, the test opens the pipe's other end to free it and fails.
+TEST(UnpackArchiveTest, RefusesANamedPipeWithoutWaitingForIt) {
+  test::TempDir dir;
+  const fs::path pipe = dir.Path() / "USAT1222.ZIP";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(dir.Path() / "out");
+  std::future<UnpackResult> unpacking = std::async(std::launch::async, [&] {
+    return UnpackArchive(pipe.string(), (dir.Path() / "out").string());
+  });
+  if (unpacking.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    unpacking.wait();
+    if (writer >= 0) ::close(writer);
+    FAIL() << "the unpacking waited on the pipe";
+  }
+  const UnpackResult result = unpacking.get();
+  EXPECT_EQ(result.outcome.Reason(), "the archive is not a regular file");
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
+}
+
+TEST(UnpackArchiveTest, ItsTemporaryFilesAreKnownByName) {
+  EXPECT_TRUE(IsUnpackTempName(".pkunzip-00ff00ff00ff00ff.tmp"));
+  for (const char* other : {".pkunzip-00ff00ff00ff00f.tmp", ".pkunzip-00ff00ff00ff00fg.tmp",
+                            ".pkunzip-00FF00FF00FF00FF.tmp", "pkunzip-00ff00ff00ff00ff.tmp",
+                            ".pkunzip-00ff00ff00ff00ff.tmpx", ".newskit-00ff00ff00ff00ff.tmp"}) {
+    EXPECT_FALSE(IsUnpackTempName(other)) << other;
+  }
 }
 
 }  // namespace

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "support/file_size_limit.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 
 namespace newskit::dos {
 namespace {
 
 using test::TempDir;
+namespace fs = std::filesystem;
 
 constexpr std::size_t kRecord = 204;
 
@@ -57,6 +66,82 @@ TEST_F(RecordFiles, PartialAndBadRecords) {
   EXPECT_EQ(WriteRecord("NODIR\\X.CFG", kRecord, 1, std::string(kRecord, ' ')).Reason(),
             "No such file or directory");
   EXPECT_EQ(dir_.Read("SHORT.CFG"), Pattern(100));
+}
+
+// Replacing a record writes a whole new file beside the old one and renames it into place.
+class ReplacedRecords : public RecordFiles {
+ protected:
+  void SetUp() override {
+    RecordFiles::SetUp();
+    start_ = test::ClaimHere();
+  }
+  fs::path At(const char* name) const { return dir_.Path() / name; }
+  StartDirectory start_;
+};
+
+TEST_F(ReplacedRecords, EveryOtherByteIsKeptAndSoIsTheMode) {
+  const std::string original = Pattern(300);
+  dir_.Write("nkit.cfg", original);
+  ASSERT_EQ(::chmod(At("nkit.cfg").c_str(), 0640), 0);
+  const std::string record(kRecord, '#');
+  ASSERT_TRUE(ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, record).Ok());
+  EXPECT_EQ(dir_.Read("nkit.cfg"), record + original.substr(kRecord));
+  EXPECT_EQ(RecordCount(start_, "NKIT.CFG", kRecord), 1);
+  EXPECT_EQ(ReadRecord(start_, "NKIT.CFG", kRecord, 1), record);
+  EXPECT_EQ(fs::status(At("nkit.cfg")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(test::EntryNames(dir_.Path()), std::vector<std::string>{"nkit.cfg"});
+}
+
+TEST_F(ReplacedRecords, AMissingOrShortFileBecomesTheRecordAlone) {
+  ASSERT_TRUE(ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, Pattern(kRecord)).Ok());
+  EXPECT_EQ(dir_.Read("NKIT.CFG"), Pattern(kRecord));
+  dir_.Write("SHORT.CFG", std::string(100, 'x'));
+  ASSERT_TRUE(ReplaceRecord(start_, "SHORT.CFG", kRecord, 2, Pattern(kRecord)).Ok());
+  EXPECT_EQ(dir_.Read("SHORT.CFG"), std::string(100, 'x') + std::string(kRecord - 100, '\0') +
+                                        Pattern(kRecord));
+}
+
+TEST_F(ReplacedRecords, ALinkOfTheNameIsReplacedAndWhatItLeadsToKept) {
+  TempDir elsewhere;
+  const std::string theirs = Pattern(300);
+  elsewhere.Write("theirs.cfg", theirs);
+  fs::create_symlink(elsewhere.Path() / "theirs.cfg", At("NKIT.CFG"));
+  ASSERT_TRUE(ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, std::string(kRecord, '#')).Ok());
+  EXPECT_EQ(elsewhere.Read("theirs.cfg"), theirs);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(At("NKIT.CFG"))));
+  EXPECT_EQ(dir_.Read("NKIT.CFG").substr(0, kRecord), std::string(kRecord, '#'));
+}
+
+TEST_F(ReplacedRecords, AWriteCutShortLeavesTheFileAsItWasAndNoOtherFile) {
+  const std::string original = Pattern(300);
+  dir_.Write("NKIT.CFG", original);
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{299}}) {
+    const Result<> replaced = test::UnderFileSizeLimit(limit, [this] {
+      return ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, std::string(kRecord, '#'));
+    });
+    EXPECT_EQ(replaced.Reason(), "File too large") << limit;
+    EXPECT_EQ(dir_.Read("NKIT.CFG"), original) << limit;
+    EXPECT_EQ(test::EntryNames(dir_.Path()), std::vector<std::string>{"NKIT.CFG"}) << limit;
+  }
+  // A first file that cannot be written whole is not there at all.
+  fs::remove(At("NKIT.CFG"));
+  EXPECT_FALSE(test::UnderFileSizeLimit(100, [this] {
+                 return ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, std::string(kRecord, '#'));
+               }).Ok());
+  EXPECT_EQ(test::EntryNames(dir_.Path()), std::vector<std::string>{});
+}
+
+TEST_F(ReplacedRecords, AFileTheUserMayNotWriteOrADirectoryIsRefused) {
+  dir_.Write("SUB/KEEP.TXT", "x");
+  EXPECT_EQ(ReplaceRecord(start_, "SUB", kRecord, 1, std::string(kRecord, '#')).Reason(),
+            "Is a directory");
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  dir_.Write("NKIT.CFG", Pattern(kRecord));
+  fs::permissions(At("NKIT.CFG"), fs::perms::owner_read);
+  EXPECT_EQ(ReplaceRecord(start_, "NKIT.CFG", kRecord, 1, std::string(kRecord, '#')).Reason(),
+            "Permission denied");
+  EXPECT_EQ(dir_.Read("NKIT.CFG"), Pattern(kRecord));
 }
 
 }  // namespace

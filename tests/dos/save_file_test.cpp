@@ -1,11 +1,13 @@
 #include "dos/save_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <chrono>
+#include <future>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "dos/posix.h"
+#include "support/file_size_limit.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
 
 namespace newskit::dos {
@@ -20,6 +24,7 @@ namespace {
 
 using test::EntryNames;
 using test::TempDir;
+using test::UnderFileSizeLimit;
 using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -98,24 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "NKITSAVE.TXT", "No such device or address", {"NKITSAVE.TXT"}}),
     [](const auto& info) { return info.param.label; });
 
-// Runs `save` with the file size limited to `limit` bytes and SIGXFSZ ignored, so that a write
-// past it fails with EFBIG; both are restored after.
-Result<> UnderFileSizeLimit(rlim_t limit, const std::function<Result<>()>& save) {
-  rlimit saved{};
-  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit tight = saved;
-  tight.rlim_cur = limit;
-  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-  Result<> outcome = save();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
-  return outcome;
-}
-
 TEST_F(SaveFile, ARecordCutShortLeavesTheFileAsItWas) {
   const std::string before = "first article\r\n\r\n\r\n";
   const std::vector<std::string> lines(3, std::string(40, 'x'));
@@ -147,6 +134,52 @@ TEST_F(SaveFile, AReadOnlySaveFileInAReadOnlyDirectoryIsLeftAsItWas) {
   // Nor is a new save file made there.
   EXPECT_EQ(AppendToSaveFile("HOME\\SAVED.TXT", kArticle).Reason(), "Permission denied");
   EXPECT_EQ(EntryNames(dir_.Path() / "home"), Names{"NKITSAVE.TXT"});
+}
+
+// Another reader's save holds the file's lock; this one waits for it, then appends after what the
+// other wrote, so that a roll-back of either never cuts the other's record.
+TEST_F(SaveFile, ASaveWaitsWhileAnotherHoldsTheLockThenAppendsAfterIt) {
+  const std::string before = "first\r\n\r\n\r\n";
+  const std::string others = "the other reader's record\r\n\r\n\r\n";
+  dir_.Write("NKITSAVE.TXT", before);
+  FileDescriptor other(::open((dir_.Path() / "NKITSAVE.TXT").c_str(), O_WRONLY | O_APPEND));
+  ASSERT_TRUE(other.Valid());
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+
+  std::future<Result<>> saving = std::async(std::launch::async, [] {
+    return AppendToSaveFile("NKITSAVE.TXT", kArticle);
+  });
+  // While the lock is held nothing of this save reaches the file.
+  EXPECT_EQ(saving.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  EXPECT_EQ(dir_.Read("NKITSAVE.TXT"), before);
+  ASSERT_EQ(WriteAll(other.Get(), others), 0);
+  ASSERT_EQ(::flock(other.Get(), LOCK_UN), 0);
+
+  EXPECT_TRUE(saving.get().Ok());
+  EXPECT_EQ(dir_.Read("NKITSAVE.TXT"), before + others + kArticleRecord);
+}
+
+TEST_F(SaveFile, ALockHeldPastThePatienceFailsTheSaveAndChangesNothing) {
+  const std::string before = "first\r\n\r\n\r\n";
+  dir_.Write("NKITSAVE.TXT", before);
+  const FileDescriptor other(::open((dir_.Path() / "NKITSAVE.TXT").c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(other.Get(), LOCK_EX), 0);
+  EXPECT_EQ(AppendToSaveFile("NKITSAVE.TXT", kArticle, std::chrono::milliseconds(100)).Reason(),
+            "the file is locked by another program");
+  EXPECT_EQ(dir_.Read("NKITSAVE.TXT"), before);
+}
+
+// The start directory's own save file through the directory held, whatever its path: here the
+// directory has been renamed since it was claimed, so its old path names nothing.
+TEST_F(SaveFile, TheStartDirectorysSaveFileIsReachedThroughTheHeldDirectory) {
+  fs::create_directory(dir_.Path() / "start");
+  const StartDirectory start = test::ClaimIn(dir_.Path() / "start");
+  fs::rename(dir_.Path() / "start", dir_.Path() / "moved");
+  dir_.Write("moved/nkitsave.txt", "kept\r\n");
+  ASSERT_TRUE(AppendToSaveFile(start, "NKITSAVE.TXT", kArticle).Ok());
+  EXPECT_EQ(dir_.Read("moved/nkitsave.txt"), "kept\r\n" + kArticleRecord);
+  ASSERT_TRUE(AppendToSaveFile(start, "SAVED.TXT", kArticle).Ok());
+  EXPECT_EQ(EntryNames(dir_.Path() / "moved"), (Names{"SAVED.TXT", "nkitsave.txt"}));
 }
 
 }  // namespace

@@ -148,6 +148,39 @@ TEST_F(WorkDirectoryTest, AStaleWorkDirectoryWithAnotherFileKeepsOnlyThatFile) {
   EXPECT_EQ(fs::current_path(), dir.Path());
 }
 
+TEST_F(WorkDirectoryTest, IsMadeForTheUserAloneWhateverTheUmask) {
+  const mode_t previous = ::umask(0);
+  const Result<> entered = EnterWorkDirectory();
+  ::umask(previous);
+  ASSERT_TRUE(entered.Ok()) << entered.Reason();
+  EXPECT_EQ(fs::status(dir.Path() / "USAT$$$").permissions(), fs::perms::owner_all);
+}
+
+TEST_F(WorkDirectoryTest, WhatAKilledUnpackingLeftIsRemovedWithThePacketFiles) {
+  dir.Write("USAT$$$/.pkunzip-0123456789abcdef.tmp", std::string(200000, 'x'));
+  dir.Write("USAT$$$/NEWS.USA", "x");
+  ASSERT_EQ(::chmod((dir.Path() / "USAT$$$").c_str(), 0700), 0);
+  RemoveStaleWorkDirectory(start);
+  EXPECT_FALSE(dir.Exists("USAT$$$"));
+
+  dir.Write("USAT$$$/.pkunzip-0123456789abcdef.tmp", "x");
+  ASSERT_EQ(::chmod((dir.Path() / "USAT$$$").c_str(), 0700), 0);
+  ASSERT_TRUE(EnterWorkDirectory().Ok());
+  EXPECT_EQ(test::EntryNames(dir.Path() / "USAT$$$"), std::vector<std::string>{});
+}
+
+TEST_F(WorkDirectoryTest, OneOthersMayWriteToIsNeitherUsedNorEmptiedNorRemoved) {
+  dir.Write("USAT$$$/NEWS.USA", "planted");
+  ASSERT_EQ(::chmod((dir.Path() / "USAT$$$").c_str(), 0777), 0);
+  RemoveStaleWorkDirectory(start);
+  LeaveWorkDirectory(start);
+  const Result<> entered = EnterWorkDirectory();
+  EXPECT_EQ(entered.Reason(), "USAT$$$ is not used: others may write in it");
+  EXPECT_LE(entered.Reason().size(), static_cast<std::size_t>(ui::kNoticeWidth));
+  EXPECT_EQ(fs::current_path(), dir.Path());
+  EXPECT_EQ(dir.Read("USAT$$$/NEWS.USA"), "planted");
+}
+
 TEST_F(WorkDirectoryTest, AStartDirectoryNamedLikeTheWorkDirectoryIsAnOrdinaryOne) {
   // Only the directory below the start directory is the work directory: a start directory of
   // that name keeps its files, and the run stays in it.

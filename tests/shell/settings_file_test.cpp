@@ -118,6 +118,33 @@ TEST_F(SettingsFileTest, BlankDirectoriesBecomeTheStartDirectoryWithoutRewriting
   EXPECT_EQ(Stored(), record);
 }
 
+// The start directory's text is stored only where its field can hold it and it names the
+// directory; otherwise blank, which reads back as the start directory.
+TEST_F(SettingsFileTest, TheStartDirectoryIsStoredBlankWhereItsTextCannotNameIt) {
+  const std::string here = dir.DosPath();
+  EXPECT_EQ(StoredDirectory(here, start, here), here);
+  EXPECT_EQ(StoredDirectory("", start, here), here);
+  EXPECT_EQ(StoredDirectory("C:\\USAT", start, here), "C:\\USAT");
+  // The texts a start directory gets when CP437 cannot spell it, or that are too long.
+  for (const std::string& unnamable :
+       {here + "\\????", here + "\\" + std::string(70 - here.size(), 'X')}) {
+    EXPECT_EQ(StoredDirectory(unnamable, start, unnamable), "") << unnamable;
+    EXPECT_EQ(StoredDirectory("", start, unnamable), "") << unnamable;
+    EXPECT_EQ(StoredDirectory("C:\\USAT", start, unnamable), "C:\\USAT") << unnamable;
+  }
+}
+
+TEST_F(SettingsFileTest, ALinkOfItsNameIsReplacedOnSaveAndWhatItLeadsToKept) {
+  TempDir elsewhere;
+  const std::string theirs(300, 't');
+  elsewhere.Write("theirs.cfg", theirs);
+  std::filesystem::create_symlink(elsewhere.Path() / "theirs.cfg", dir.Path() / kSettingsFileName);
+  ASSERT_TRUE(SaveSettings(Settings{}, start, dir.DosPath(), kBanner).Ok());
+  EXPECT_EQ(elsewhere.Read("theirs.cfg"), theirs);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / kSettingsFileName));
+  EXPECT_EQ(Stored().substr(0, kSettingsRecordSize), DefaultRecord(dir.DosPath()));
+}
+
 struct DamageCase {
   std::size_t offset;
   std::int16_t value;
