@@ -3,20 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if __has_include(<linux/close_range.h>)
-#include <linux/close_range.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -25,10 +21,6 @@
 #include "dos/path_parts.h"
 #include "dos/posix.h"
 #include "dos/save_file.h"
-
-#ifndef CLOSE_RANGE_CLOEXEC
-#define CLOSE_RANGE_CLOEXEC (1U << 2)
-#endif
 
 namespace newskit::dos {
 
@@ -149,61 +141,53 @@ class SigpipeHold {
   bool wasPending_ = false;
 };
 
-// What lp's side of the pipes is, in the child.
-struct ChildEnds {
-  int input;
-  int output;
-  int errors;
-  int execStatus;  // close-on-exec: lp's start closes it, a failed start writes its errno there
-};
-
-// Marks every descriptor from `first` on close-on-exec, so that lp gets none of ours whether or
-// not it was opened close-on-exec. The execStatus end must survive until the exec itself, so the
-// descriptors are marked, not closed.
-void CloseOnExecFrom(int first, long openMax) {
-#if defined(SYS_close_range)
-  if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
-    return;
-  }
-#endif
-  // Kernels before 5.11: each one in turn.
-  for (long fd = first; fd < openMax; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-}
-
-// The child's side of fork: becomes lp or ends with status 127 after telling the parent why.
-// Only async-signal-safe calls here: the parent may have other threads.
-[[noreturn]] void BecomeLp(const char* path, const ChildEnds& ends, long openMax) {
-  const auto fail = [&ends] {
-    const int error = errno;
-    [[maybe_unused]] const ssize_t told = ::write(ends.execStatus, &error, sizeof error);
-    ::_exit(127);
-  };
-  // A group of its own: a timeout kills whatever lp started too, and the terminal's signals go
-  // to the reader, which decides.
-  ::setpgid(0, 0);
-  if (::dup2(ends.input, STDIN_FILENO) < 0 || ::dup2(ends.output, STDOUT_FILENO) < 0 ||
-      ::dup2(ends.errors, STDERR_FILENO) < 0) {
-    fail();
-  }
-  // The reader's handlers are no use to lp; the exec would reset them, but a signal may come
-  // before it. All signals are blocked until here.
+// The signals whose dispositions the reader sets: lp starts with their defaults.
+sigset_t HandledSignals() {
+  sigset_t handled;
+  sigemptyset(&handled);
   for (int signo = 1; signo < NSIG; ++signo) {
     struct sigaction action {};
     if (::sigaction(signo, nullptr, &action) != 0) continue;
-    if (action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL) continue;
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    ::sigaction(signo, &standard, nullptr);
+    if (action.sa_handler != SIG_DFL) sigaddset(&handled, signo);
   }
+  return handled;
+}
+
+// Starts lp with the three standard descriptors and no other: the record's pipe as input,
+// /dev/null as output, the error pipe as error output; in a process group of its own (a timeout
+// kills whatever lp started too, and the terminal's signals go to the reader, which decides),
+// with no signal blocked and every signal the reader handles or ignores back at its default.
+// posix_spawn reports a failed exec as its own result.
+Result<pid_t> SpawnLp(const std::string& path, int input, int output, int errors) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return Failure{ErrorText(ENOMEM)};
+  if (::posix_spawnattr_init(&attributes) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return Failure{ErrorText(ENOMEM)};
+  }
+  const sigset_t defaults = HandledSignals();
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  CloseOnExecFrom(STDERR_FILENO + 1, openMax);
+  int error = ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  if (error == 0) {
+    error = ::posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  pid_t pid = -1;
   char name[] = "lp";
   char* const argv[] = {name, nullptr};
-  ::execv(path, argv);
-  fail();
-  ::_exit(127);  // not reached
+  if (error == 0) error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return Failure{ErrorText(error)};
+  return pid;
 }
 
 // The lp process; never left behind: if it has not been reaped when this goes, it is killed with
@@ -274,11 +258,9 @@ bool ReadSome(FileDescriptor& fd, std::string& kept, std::size_t limit) {
 struct Conversation {
   FileDescriptor input;       // lp's standard input, non-blocking
   FileDescriptor errors;      // lp's standard error, non-blocking
-  FileDescriptor execStatus;  // non-blocking; ends empty when lp started
   std::string text;           // the record in UTF-8
   std::size_t sent = 0;
   std::string errorOutput;
-  std::string execError;  // the errno of a failed start, as its bytes
   bool timedOut = false;
 };
 
@@ -297,10 +279,9 @@ Result<> Converse(LpProcess& lp, Conversation& talk, Clock::time_point deadline)
     pollfd watched[] = {
         {talk.input.Valid() ? talk.input.Get() : -1, POLLOUT, 0},
         {talk.errors.Valid() ? talk.errors.Get() : -1, POLLIN, 0},
-        {talk.execStatus.Valid() ? talk.execStatus.Get() : -1, POLLIN, 0},
         {lp.ExitNotice(), POLLIN, 0},
     };
-    if (::poll(watched, 4, static_cast<int>(std::min<long long>(waitMs, INT_MAX))) < 0) {
+    if (::poll(watched, 3, static_cast<int>(std::min<long long>(waitMs, INT_MAX))) < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       lp.KillAndReap();
@@ -318,14 +299,11 @@ Result<> Converse(LpProcess& lp, Conversation& talk, Clock::time_point deadline)
       if (talk.sent == talk.text.size()) talk.input = FileDescriptor();
     }
     if (watched[1].revents != 0) ReadSome(talk.errors, talk.errorOutput, kKeptErrorBytes);
-    if (watched[2].revents != 0) ReadSome(talk.execStatus, talk.execError, sizeof(int));
-    if (lp.ExitNotice() < 0 || watched[3].revents != 0) lp.Reap(false);
+    if (lp.ExitNotice() < 0 || watched[2].revents != 0) lp.Reap(false);
   }
   // Whatever lp wrote before it ended is in the pipes now; a process it left behind holding them
   // open is not waited for.
   while (ReadSome(talk.errors, talk.errorOutput, kKeptErrorBytes)) {
-  }
-  while (ReadSome(talk.execStatus, talk.execError, sizeof(int))) {
   }
   return Success();
 }
@@ -363,51 +341,28 @@ Result<PrintOutcome> PrintRecord(const std::vector<std::string>& lines,
   if (!input.Ok()) return Because(std::string(kCannotRun) + input.Reason());
   Result<Pipe> errors = MakePipe();
   if (!errors.Ok()) return Because(std::string(kCannotRun) + errors.Reason());
-  Result<Pipe> execStatus = MakePipe();
-  if (!execStatus.Ok()) return Because(std::string(kCannotRun) + execStatus.Reason());
   FileDescriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (!nowhere.Valid() || !AboveStandard(nowhere)) return CannotRun(errno);
-  if (!SetNonBlocking(input->write) || !SetNonBlocking(errors->read) ||
-      !SetNonBlocking(execStatus->read)) {
-    return CannotRun(errno);
-  }
-  const ChildEnds ends{input->read.Get(), nowhere.Get(), errors->write.Get(),
-                       execStatus->write.Get()};
-  const long openMax = ::sysconf(_SC_OPEN_MAX);
+  if (!SetNonBlocking(input->write) || !SetNonBlocking(errors->read)) return CannotRun(errno);
 
   const SigpipeHold hold;
-  // Every signal is blocked across the fork, so none runs the reader's handlers in the child.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t pid = ::fork();
-  if (pid == 0) BecomeLp(lpPath->c_str(), ends, openMax);
-  const int forkError = errno;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (pid < 0) return CannotRun(forkError);
-  ::setpgid(pid, pid);  // here too, so that the group exists before any kill can be sent
-  LpProcess lp(pid);
+  const Result<pid_t> spawned =
+      SpawnLp(*lpPath, input->read.Get(), nowhere.Get(), errors->write.Get());
+  if (!spawned.Ok()) return Because(std::string(kCannotRun) + spawned.Reason());
+  LpProcess lp(spawned.Value());
   input->read = FileDescriptor();
   errors->write = FileDescriptor();
-  execStatus->write = FileDescriptor();
   nowhere = FileDescriptor();
 
   Conversation talk;
   talk.input = std::move(input->write);
   talk.errors = std::move(errors->read);
-  talk.execStatus = std::move(execStatus->read);
   talk.text = cp437::ToUtf8(RecordText(lines));
   if (const Result<> waited = Converse(lp, talk, deadline); !waited.Ok()) {
     return Because("printing failed: " + waited.Reason());
   }
 
   if (talk.timedOut) return Because(std::string(kTimedOut));
-  if (talk.execError.size() == sizeof(int)) {
-    int error = 0;
-    std::memcpy(&error, talk.execError.data(), sizeof error);
-    return CannotRun(error);
-  }
   const int status = lp.Status();
   if (WIFSIGNALED(status)) {
     return Because("lp was killed by signal " + std::to_string(WTERMSIG(status)));
