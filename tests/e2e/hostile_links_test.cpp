@@ -39,7 +39,18 @@ void PlantLinks(const fs::path& in, const fs::path& top) {
   fs::create_directory_symlink(top / "victim", in / "WEATHER.USA");
 }
 
-class PlantedLinksTest : public HostileRun {};
+class PlantedLinksTest : public HostileRun {
+ protected:
+  // From the section list, where STITLES.OLR has just been written: a regular file of the work
+  // directory's own, not a link; then the first article, and through Menu to the main menu.
+  void ReadTheFirstArticle() {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Work() / "STITLES.OLR")));
+    Session()->Press(Key::kEnter);
+    ASSERT_NO_FATAL_FAILURE(
+        OpenFirstArticle(*Session(), "[ NEWSKIT: Articles: NEWS ]", "A storm is on its way."));
+    ASSERT_NO_FATAL_FAILURE(MenuFromTheArticle(*Session()));
+  }
+};
 
 TEST_F(PlantedLinksTest, LinksInTheWorkDirectoryAreRemovedOrReplacedNeverFollowed) {
   WriteVictimFiles(Top());
@@ -56,11 +67,7 @@ TEST_F(PlantedLinksTest, LinksInTheWorkDirectoryAreRemovedOrReplacedNeverFollowe
   ASSERT_TRUE(Shown(*session, 2, "[ NEWSKIT: Sections ]"));
   EXPECT_TRUE(session->RowContains(3, "NEWS")) << session->ScreenDump();
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Work() / "STITLES.OLR")));
-  session->Press(Key::kEnter);
-  ASSERT_NO_FATAL_FAILURE(
-      OpenFirstArticle(*session, "[ NEWSKIT: Articles: NEWS ]", "A storm is on its way."));
-  ASSERT_NO_FATAL_FAILURE(MenuFromTheArticle(*session));
+  ASSERT_NO_FATAL_FAILURE(ReadTheFirstArticle());
 
   // Pkts again empties the work directory: the links go, what they lead to stays. (Articles was
   // the last reading asked for, so the section list follows the unpacking.)
@@ -69,11 +76,7 @@ TEST_F(PlantedLinksTest, LinksInTheWorkDirectoryAreRemovedOrReplacedNeverFollowe
   for (const char* name : {"NEWS.OLR", "SPORTS.USA", "WEATHER.USA"}) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(Work() / name))) << name;
   }
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Work() / "STITLES.OLR")));
-  session->Press(Key::kEnter);
-  ASSERT_NO_FATAL_FAILURE(
-      OpenFirstArticle(*session, "[ NEWSKIT: Articles: NEWS ]", "A storm is on its way."));
-  ASSERT_NO_FATAL_FAILURE(MenuFromTheArticle(*session));
+  ASSERT_NO_FATAL_FAILURE(ReadTheFirstArticle());
   PlantLinks(Work(), Top());
   ASSERT_NO_FATAL_FAILURE(ExitCleanly(*session));
   EXPECT_EQ(Snapshot(), before);
