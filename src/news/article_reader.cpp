@@ -1,4 +1,5 @@
-// The article list and the article window under its menu bar, with File and Print.
+// The article list and the article window under its menu bar, with File and Print. Esc leaves
+// the article list for the section list.
 
 #include "news/article_output.h"
 #include "news/article_window.h"
@@ -27,8 +28,10 @@ ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::Run
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = 10;
   std::string marks = "N";
-  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitles,
-                                  visibleRows, 42, "[ NEWSKIT: Articles: " + section + " ]", marks);
+  const int choice =
+      ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitles, visibleRows, 42,
+                   "[ NEWSKIT: Articles: " + section + " ]", marks, ui::EscKey::kLeaves);
+  if (choice == ui::kNoChoice) return ScreenId::kSectionList;  // left with Esc
   const std::string& titleLine = reading.articleTitles[static_cast<std::size_t>(choice - 1)];
   reading.articleText = LoadArticleText(reading.currentFileName, titleLine);
 

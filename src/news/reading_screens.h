@@ -19,7 +19,9 @@ shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, she
                             ReadingState& reading);
 // The article path: the section browser (rebuilding the section titles, or not when coming back
 // from an article), the article list and the article reader. A section title file that cannot
-// be written is told in a notice with its reason, and the main menu follows.
+// be written is told in a notice with its reason, and the main menu follows. A section whose file
+// is not there is told by the file's name, and the section list follows. Esc leaves the section
+// list for the main menu and the article list for the section list.
 shell::ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& state,
                                ReadingState& reading, bool rebuildTitles);
 shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,

@@ -1,9 +1,11 @@
 // The article path's first screen: the section list. Entered from the main menu or after
 // unpacking it rebuilds the section titles from the headline file first; from the article
-// reader's "Section" it shows the list loaded last.
+// reader's "Section" it shows the list loaded last. Esc leaves it for the main menu.
 
 #include <string>
 
+#include "base/capitals.h"
+#include "dos/entry_kind.h"
 #include "news/packet_files.h"
 #include "news/reading_screens.h"
 #include "ui/ground.h"
@@ -41,16 +43,23 @@ ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = 10;
   std::string marks = "N";
-  reading.currentSection = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitles,
-                                        visibleRows, 40, "[ NEWSKIT: Sections ]", marks);
-  const auto file =
-      SectionFileFor(reading.sectionTitles[static_cast<std::size_t>(reading.currentSection - 1)]);
+  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitles,
+                                  visibleRows, 40, "[ NEWSKIT: Sections ]", marks, ui::EscKey::kLeaves);
+  if (choice == ui::kNoChoice) return ScreenId::kMainMenu;  // left with Esc
+  reading.currentSection = choice;
+  const auto file = SectionFileFor(reading.sectionTitles[static_cast<std::size_t>(choice - 1)]);
   if (!file) {
     // No section file goes by that title: nothing to list, so the sections come back.
     ui::Alert(console);
     return ScreenId::kSectionList;
   }
   reading.currentFileName = *file;
+  if (dos::KindOfEntry(*file) == dos::EntryKind::kNone) {
+    // Not "no articles": the packet came without the file, or the work directory lost it.
+    ui::ShowNotice(console, settings.Style(), Capitals(*file) + " is missing from this packet.",
+                   settings.noticeSeconds);
+    return ScreenId::kSectionList;
+  }
   reading.articleTitles = ScanArticleTitles(reading.currentFileName);
   return ScreenId::kArticleList;
 }

@@ -5,6 +5,7 @@
 
 #include "dos/command.h"
 #include "dos/dir_listing.h"
+#include "dos/start_directory.h"
 #include "packets/work_directory.h"
 #include "ui/file_picker.h"
 #include "ui/ground.h"
@@ -45,7 +46,10 @@ ScreenId ScreenForReadingMode(shell::ReadingMode mode) {
 }  // namespace
 
 ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state) {
-  LeaveWorkDirectory(state.start);
+  // The packet unpacked before stays whole until another one is chosen, so that Esc on the list
+  // can go back to reading it.
+  const std::int16_t countBefore = state.packetCount;
+  const bool atStart = state.start.Return();
   ui::ClearToGround(console);
   auto table = std::make_unique<dos::DirTable>();
   std::string spec = "USAT*.ZIP";
@@ -53,13 +57,24 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = kPickerRows;
   std::string marks = "Y";
-  const int choice =
-      ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, visibleRows, *table, marks);
+  const int choice = ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, visibleRows,
+                                    *table, marks, ui::EscKey::kLeaves);
   if (state.packetCount == 0) {
+    LeaveWorkDirectory(state.start);
     Notify(console, settings, "I was unable to locate any Directory Entries,");
     return ScreenId::kMainMenu;
   }
+  if (choice == ui::kNoChoice) {
+    // Left with Esc: nothing is unpacked, and the packet read before (if any) is read on, in the
+    // work directory it was read in. One that cannot be entered again counts as gone.
+    state.packetCount = countBefore;
+    if (countBefore != 0 && atStart && !dos::EnterRealSubdirectory(kWorkDirectoryName)) {
+      state.packetCount = 0;
+    }
+    return ScreenId::kMainMenu;
+  }
 
+  LeaveWorkDirectory(state.start);
   const std::string& archiveName = (*table)[static_cast<std::size_t>(choice)][dos::kDirName];
   if (const Result<> entered = EnterWorkDirectory(); !entered.Ok()) {
     // Nothing can be unpacked, so no packet is there to read.
@@ -71,7 +86,11 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   console.ClearScreen();
   const dos::CommandResult unpacked = dos::RunCommand("pkunzip ..\\" + archiveName);
   if (!unpacked.outcome.Ok()) {
+    // A packet unpacked in part is no packet: what came out goes, and no reading screen runs on it.
+    state.packetCount = 0;
+    LeaveWorkDirectory(state.start);
     Notify(console, settings, FailureText(archiveName, unpacked.outcome.Reason()));
+    return ScreenId::kMainMenu;
   }
   ui::ClearToGround(console);
   return ScreenForReadingMode(state.readingMode);

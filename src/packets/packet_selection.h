@@ -9,7 +9,9 @@
 namespace newskit::packets {
 
 // Sets the packet count and names the next screen: by the reading mode after unpacking, the main
-// menu when no archive is found.
+// menu when no archive is found, when the unpacking failed (the notice gives the reason; the count
+// is then 0 and nothing of the packet is left to read) and when the list is left with Esc (the
+// count and the packet unpacked before stay as they were).
 shell::ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state);
 
 }  // namespace newskit::packets

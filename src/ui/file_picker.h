@@ -8,6 +8,7 @@
 #include "dos/dir_listing.h"
 #include "ui/console/console.h"
 #include "ui/geometry.h"
+#include "ui/pick_list.h"
 #include "ui/window_style.h"
 
 namespace newskit::ui {
@@ -28,9 +29,11 @@ std::string PickerLine(const dos::DirRow& row, int layout);
 
 // Shows table rows 1, 2, ... up to the first empty name (at most 255) in a pick list with its
 // top-left corner at `corner` and returns the table row chosen with Enter. visibleRows is lowered
-// to the number of entries when there are fewer; marks is passed through as the pick list takes and
-// returns it. An empty table (row 1 has no name) returns 0 at once without drawing.
+// to the number of entries when there are fewer; marks and esc are passed through as the pick
+// list takes them. An empty table (row 1 has no name) returns kNoChoice at once without drawing,
+// as Esc does where it leaves.
 int FilePicker(Console& console, Point corner, const WindowStyle& style, int layout,
-               int& visibleRows, const dos::DirTable& table, std::string& marks);
+               int& visibleRows, const dos::DirTable& table, std::string& marks,
+               EscKey esc = EscKey::kRefused);
 
 }  // namespace newskit::ui

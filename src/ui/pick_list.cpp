@@ -88,11 +88,11 @@ std::string PickListLine(std::string_view entry, int width, bool marked) {
 
 int PickList(Console& console, Point corner, const WindowStyle& style,
              const std::vector<std::string>& items, int& visibleRows, int width,
-             std::string_view title, std::string& marks) {
+             std::string_view title, std::string& marks, EscKey esc) {
   const bool marking = marks == "Y" || marks == "y";
   const int count = static_cast<int>(items.size());
   marks.assign(items.size(), '0');
-  if (count == 0) return 0;
+  if (count == 0) return kNoChoice;
   // No more rows or columns than fit on the screen: text written past its edges would wrap onto
   // other rows.
   const ScrollState start = StartScroll(ScrollMode::kCursor, count,
@@ -105,6 +105,7 @@ int PickList(Console& console, Point corner, const WindowStyle& style,
   DrawDivider(console, {frame.top, corner.col + width + 3}, {frame.bottom, corner.col + width + 3},
               VerticalDividerKindFor(style.boxType), style);
   PickListView view(console, corner, style, items, width, marks);
+  bool left = false;
   const ScrollState chosen =
       RunScrollLoop(console, view, start, [&](std::string_view key, const ScrollState& state) {
         const int code = keys::LastCode(key);
@@ -115,9 +116,13 @@ int PickList(Console& console, Point corner, const WindowStyle& style,
           return KeyAction::kHandled;
         }
         if (code == keys::kEnterCode) return KeyAction::kDone;
+        if (key == keys::kEsc && esc == EscKey::kLeaves) {
+          left = true;
+          return KeyAction::kDone;
+        }
         return keys::IsExtended(key) ? KeyAction::kScroll : KeyAction::kRefuse;
       });
-  return chosen.current;
+  return left ? kNoChoice : chosen.current;
 }
 
 }  // namespace newskit::ui

@@ -1,7 +1,7 @@
 #pragma once
 // A framed list of entries with a highlight bar moved by the cursor keys, optional marking with
-// Space, and a scroll-position mark beside a divider. Enter chooses; there is no way out without
-// a choice.
+// Space, and a scroll-position mark beside a divider. Enter chooses; Esc leaves without a choice
+// only where the caller offers that way back, and is refused elsewhere.
 
 #include <string>
 #include <string_view>
@@ -12,6 +12,12 @@
 #include "ui/window_style.h"
 
 namespace newskit::ui {
+
+// What Esc does in a list: sounds Alert like any other refused key, or leaves it without a choice.
+enum class EscKey { kRefused, kLeaves };
+
+// What a list hands back when it was left without a choice (or had nothing to choose).
+inline constexpr int kNoChoice = 0;
 
 // The line shown for one entry: a marker column on each side (">" and "<" when marked, blanks
 // otherwise) around the entry padded to `width`; an entry longer than `width` is cut to it so the
@@ -24,9 +30,10 @@ std::string PickListLine(std::string_view entry, int width, bool marked);
 // visibleRows is lowered to the number of entries when there are fewer, and to what fits above
 // the screen's last row; the width likewise to the screen's last column. marks: "Y" or "y" on
 // entry allows marking with Space; on return it holds one "1" or "0" per entry ("0" throughout
-// when marking was not allowed). An empty list returns 0 at once and draws nothing.
+// when marking was not allowed). An empty list returns kNoChoice at once and draws nothing; with
+// EscKey::kLeaves, Esc returns kNoChoice too (the marks as they stand).
 int PickList(Console& console, Point corner, const WindowStyle& style,
              const std::vector<std::string>& items, int& visibleRows, int width,
-             std::string_view title, std::string& marks);
+             std::string_view title, std::string& marks, EscKey esc = EscKey::kRefused);
 
 }  // namespace newskit::ui

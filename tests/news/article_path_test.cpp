@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,11 +190,91 @@ TEST_F(ArticlePathTest, TheSectionListFromTheArticleReaderIsTheOneLoadedLast) {
   ScriptedConsole console(Keys().Enter());
   ASSERT_EQ(Browse(console), ScreenId::kArticleList);
   WriteHeadlines({"SPORTS", "TRAVEL"});
-  console.PushKeys(Keys().Esc().Enter());
+  console.PushKeys(Keys().Type("x").Enter());
   EXPECT_EQ(Browse(console, false), ScreenId::kArticleList);
   EXPECT_EQ(RowText(console.ScreenAtKey(2), 3, 16, 19), "NEWS");
   EXPECT_EQ(test::FindRow(console.ScreenAtKey(2), "SPORTS"), 0);
-  EXPECT_EQ(console.AlertCount(), 1);  // Esc only sounds the alert
+  EXPECT_EQ(console.AlertCount(), 1);  // a letter only sounds the alert
+}
+
+// Esc leaves the section list for the main menu, both when it was built and when it came back
+// from the article reader, and changes nothing the reader chose before.
+TEST_F(ArticlePathTest, EscOnTheSectionListGivesTheMainMenu) {
+  WriteHeadlines({"NEWS", "SPORTS"});
+  dir.Write("NEWS.USA", Articles({{"A Story:", {"  text"}}}));
+  ScriptedConsole console(Keys().Enter());
+  ASSERT_EQ(Browse(console), ScreenId::kArticleList);
+  for (const bool rebuild : {true, false}) {
+    SCOPED_TRACE(rebuild ? "built" : "again");
+    console.PushKeys(Keys().Down().Esc());
+    EXPECT_EQ(Browse(console, rebuild), ScreenId::kMainMenu);
+    EXPECT_EQ(console.KeysLeft(), 0u);
+    EXPECT_EQ(console.AlertCount(), 0);
+    EXPECT_EQ(reading.currentSection, 1);
+    EXPECT_EQ(reading.currentFileName, "NEWS.USA");
+    EXPECT_EQ(reading.articleTitles, (Lines{"A Story:"}));
+  }
+}
+
+struct SectionFileCase {
+  std::string name;
+  std::vector<std::string> headers;
+  std::vector<std::string> files;  // written with one article each
+  std::vector<std::string> keys;   // on the section list
+  ScreenId next;
+  std::string notice;  // "" for none
+};
+
+void PrintTo(const SectionFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionFileTest : public ArticlePathTest, public ::testing::WithParamInterface<SectionFileCase> {};
+
+// A section file the packet lacks is named as missing, in capitals, and the section list follows;
+// one that is there goes on to the article list.
+TEST_P(SectionFileTest, AMissingFileIsNamedAndTheSectionListFollows) {
+  const SectionFileCase& c = GetParam();
+  WriteHeadlines(c.headers);
+  for (const std::string& file : c.files) dir.Write(file, Articles({{"A Story:", {"  text"}}}));
+  ScriptedConsole console(c.keys);
+  EXPECT_EQ(Browse(console), c.next);
+  EXPECT_EQ(console.AlertCount(), 0);
+  if (c.notice.empty()) {
+    EXPECT_TRUE(console.ScreensAtSleeps().empty());
+    EXPECT_EQ(reading.articleTitles, (Lines{"A Story:"}));
+    return;
+  }
+  ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
+  const ui::ScreenBuffer& notice = console.ScreenAtSleep(1);
+  EXPECT_EQ(RowText(notice, 9, 18, 27), "[ Notice ]");
+  const int col = test::FindOnRow(notice, 10, c.notice);
+  // Centred in the notice window, columns 16 to 64.
+  EXPECT_EQ(col, 16 + (49 - static_cast<int>(c.notice.size())) / 2) << test::ScreenDump(notice);
+  EXPECT_NEAR(console.SecondsSlept(), settings.noticeSeconds, 0.1);
+  EXPECT_TRUE(reading.articleTitles.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionFileTest,
+    ::testing::Values(
+        SectionFileCase{"NotInThePacket", {"NEWS", "SPORTS"}, {"SPORTS.USA"}, Keys().Enter(),
+                        ScreenId::kSectionList, "NEWS.USA is missing from this packet."},
+        SectionFileCase{"TheLongestName", {"INTERNATIONAL NEWS"}, {}, Keys().Enter(),
+                        ScreenId::kSectionList, "INTERNTL.USA is missing from this packet."},
+        // The table spells this one in small letters; the notice in capitals, as the others.
+        SectionFileCase{"SpelledInSmallLetters", {"Advertising"}, {}, Keys().Enter(),
+                        ScreenId::kSectionList, "ADVERTIS.USA is missing from this packet."},
+        SectionFileCase{"FoundInAnyLetterCase", {"NEWS", "SPORTS"}, {"sports.usa"},
+                        Keys().Down().Enter(), ScreenId::kArticleList, ""}),
+    [](const auto& info) { return info.param.name; });
+
+// A section file whose name is taken by a directory is no missing file: it lists no articles.
+TEST_F(ArticlePathTest, ADirectoryInTheSectionFilesPlaceIsNotCalledMissing) {
+  WriteHeadlines({"NEWS"});
+  fs::create_directory(dir.Path() / "NEWS.USA");
+  ScriptedConsole console(Keys().Enter());
+  EXPECT_EQ(Browse(console), ScreenId::kArticleList);
+  EXPECT_TRUE(console.ScreensAtSleeps().empty());
+  EXPECT_TRUE(reading.articleTitles.empty());
 }
 
 class ArticleReaderTest : public ArticlePathTest {
@@ -282,9 +363,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArticleReaderTest, EscAndShortArticleMovesOnlySoundTheAlert) {
   ChooseSection({{"First Story:", {"  one"}}});
-  ScriptedConsole console(Keys().Esc().Enter().Esc().Down().PgDn().End().Enter());
+  ScriptedConsole console(Keys().Type("x").Enter().Esc().Down().PgDn().End().Enter());
   EXPECT_EQ(ListArticles(console), ScreenId::kArticleList);
   EXPECT_EQ(console.AlertCount(), 5);
+}
+
+// Esc leaves the article list for the section list, without loading an article.
+TEST_F(ArticleReaderTest, EscOnTheArticleListGivesTheSectionList) {
+  ChooseSection({{"First Story:", {"  one"}}, {"Second Story:", {"  two"}}});
+  reading.articleText = {"  shown before"};
+  ScriptedConsole console(Keys().Down().Esc());
+  EXPECT_EQ(ListArticles(console), ScreenId::kSectionList);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+  EXPECT_EQ(console.AlertCount(), 0);
+  EXPECT_EQ(reading.articleText, (Lines{"  shown before"}));
+  EXPECT_EQ(reading.currentSection, 2);
 }
 
 TEST_F(ArticleReaderTest, ASectionWithoutArticlesSaysSoAndTheSectionListFollows) {

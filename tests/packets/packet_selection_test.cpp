@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
@@ -112,17 +116,86 @@ TEST_F(PacketSelectionTest, ASecondSelectionEmptiesTheWorkDirectoryOfTheFirstPac
   EXPECT_EQ(dir.Read("USAT$$$/HEADLINE.USA"), "b");
 }
 
-TEST_F(PacketSelectionTest, AnArchiveThatCannotBeUnpackedIsNamedInANotice) {
-  dir.Write("USAT1223.ZIP", "this is no archive at all");
-  state.readingMode = shell::ReadingMode::kArticles;
+// However it fails, the notice with the reason is all there is: the main menu follows whatever
+// the reading mode, no packet counts as unpacked, and what came out before the failure is gone.
+TEST_F(PacketSelectionTest, AnArchiveThatCannotBeUnpackedIsNamedInANoticeAndCountsAsNone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> write;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"NoArchive", [](const fs::path& path) { std::ofstream(path) << "this is no archive at all"; },
+       "the archive is not a ZIP archive"},
+      {"CutBeforeItsEnd",
+       [](const fs::path& path) {
+         test::WriteZip(path, {{"HEADLINE.USA", "h\r\n"}, {"NEWS.USA", "n\r\n"}});
+         std::ifstream in(path, std::ios::binary);
+         const std::string zip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         in.close();
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << zip.substr(0, zip.find("PK\x01\x02"));
+       },
+       "the archive is truncated"},
+  };
+  for (const Case& c : cases) {
+    for (const auto mode : {kArticles, kHeadlines, kSections, kNone}) {
+      SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(static_cast<int>(mode)));
+      c.write(dir.Path() / "USAT1223.ZIP");
+      state.readingMode = mode;
+      ScriptedConsole console({ui::keys::kEnter});
+      EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+      EXPECT_EQ(state.packetCount, 0);
+      ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
+      EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "[ Notice ]"), 9);
+      EXPECT_NE(test::FindOnRow(console.ScreenAtSleep(1), 10, std::string("USAT1223.ZIP: ") + c.reason), 0)
+          << RowText(console.ScreenAtSleep(1), 10);
+      EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
+      EXPECT_TRUE(WorkFiles().empty()) << ::testing::PrintToString(WorkFiles());
+      EXPECT_EQ(fs::current_path(), dir.Path());
+    }
+  }
+}
+
+// Esc on the list before any packet: the main menu, no packet, no work directory made.
+TEST_F(PacketSelectionTest, EscBeforeAnyPacketUnpacksNothing) {
+  MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}});
+  state.readingMode = kHeadlines;
+  ScriptedConsole console({ui::keys::kEsc});
+  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(state.packetCount, 0);
+  EXPECT_EQ(console.AlertCount(), 0);
+  EXPECT_TRUE(console.ScreensAtSleeps().empty());
+  EXPECT_FALSE(dir.Exists("USAT$$$"));
+  EXPECT_EQ(fs::current_path(), dir.Path());
+}
+
+// Esc after a packet was unpacked: its count, its files and its work directory as current stay.
+TEST_F(PacketSelectionTest, EscKeepsThePacketUnpackedBefore) {
+  MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}, {"NEWS.USA", "a"}});
+  MakePacket("USAT1221.ZIP", {{"HEADLINE.USA", "b"}});
   ScriptedConsole console({ui::keys::kEnter});
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kSectionBrowser);
-  EXPECT_EQ(state.packetCount, 1);
-  ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
-  const std::string line = RowText(console.ScreenAtSleep(1), 10, 16, 64);
-  EXPECT_NE(line.find("USAT1223.ZIP: "), std::string::npos) << line;
-  EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
-  EXPECT_TRUE(WorkFiles().empty());
+  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  dir.Write("USAT$$$/STITLES.OLR", "NEWS\r\n");
+  MakePacket("USAT1222.ZIP", {{"HEADLINE.USA", "c"}});  // the listing now finds three
+  console.PushKeys({ui::keys::kDown, ui::keys::kEsc});
+  state.readingMode = kArticles;
+  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(state.packetCount, 2);
+  EXPECT_EQ(fs::current_path(), dir.Path() / "USAT$$$");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"HEADLINE.USA", "NEWS.USA", "STITLES.OLR"}));
+  EXPECT_EQ(dir.Read("USAT$$$/HEADLINE.USA"), "a");
+}
+
+// A work directory gone by the time of the Esc cannot be read on: no packet is left.
+TEST_F(PacketSelectionTest, EscWhenTheWorkDirectoryWentCountsAsNoPacket) {
+  MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}});
+  ScriptedConsole console({ui::keys::kEnter});
+  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  fs::remove_all(dir.Path() / "USAT$$$");
+  console.PushKeys({ui::keys::kEsc});
+  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(state.packetCount, 0);
+  EXPECT_EQ(fs::current_path(), dir.Path());
 }
 
 }  // namespace

@@ -116,6 +116,25 @@ TEST(FilePicker, LowersVisibleRowsAndReturnsTheChosenRow) {
   EXPECT_EQ(CharAt(console.Screen(), kRow + 3, kCol), 0xC8);
 }
 
+TEST(FilePicker, EscLeavesWithoutAChoiceOnlyWhereTheCallerAsks) {
+  auto table = std::make_unique<dos::DirTable>();
+  (*table)[1] = Row("USAT0307.ZIP");
+  (*table)[2] = Row("USAT0308.ZIP");
+  constexpr WindowStyle kStyle{.boxType = 1, .textColor = kWhite, .windowForeground = kCyan,
+                               .windowBackground = kBlue};
+  for (const EscKey esc : {EscKey::kLeaves, EscKey::kRefused}) {
+    const bool leaves = esc == EscKey::kLeaves;
+    SCOPED_TRACE(leaves ? "leaves" : "refused");
+    ScriptedConsole console({keys::kDown, keys::kEsc, keys::kEnter});
+    int visibleRows = 5;
+    std::string marks = "Y";
+    EXPECT_EQ(FilePicker(console, {kRow, kCol}, kStyle, kLayoutName, visibleRows, *table, marks, esc),
+              leaves ? kNoChoice : 2);
+    EXPECT_EQ(console.AlertCount(), leaves ? 0 : 1);
+    EXPECT_EQ(console.KeysLeft(), leaves ? 1u : 0u);
+  }
+}
+
 TEST(FilePicker, EmptyTableReturnsAtOnceWithoutDrawing) {
   auto table = std::make_unique<dos::DirTable>();
   (*table)[2] = Row("USAT0307.ZIP");  // behind the empty first name

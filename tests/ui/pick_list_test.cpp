@@ -232,6 +232,50 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"EscStaysRefused", "Y", {keys::kEsc}, "0000", 1}),
     [](const auto& info) { return info.param.name; });
 
+struct EscCase {
+  std::string name;
+  EscKey esc;
+  std::string marksIn;
+  std::vector<std::string> keys;  // ending the list
+  int result;
+  std::string marksOut;
+  int alerts;
+};
+
+void PrintTo(const EscCase& c, std::ostream* os) { *os << c.name; }
+
+class PickListEsc : public ::testing::TestWithParam<EscCase> {};
+
+TEST_P(PickListEsc, LeavesWithoutAChoiceOnlyWhereTheCallerAsks) {
+  const auto& c = GetParam();
+  ScriptedConsole console(c.keys);
+  int visibleRows = 10;
+  std::string marks = c.marksIn;
+  EXPECT_EQ(PickList(console, {kRow, kCol}, kStyle, Numbered(4), visibleRows, 12, "", marks, c.esc),
+            c.result);
+  EXPECT_EQ(marks, c.marksOut);
+  EXPECT_EQ(console.AlertCount(), c.alerts);
+  EXPECT_EQ(console.KeysLeft(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickListEsc,
+    ::testing::Values(
+        EscCase{"EscAtTheStart", EscKey::kLeaves, "N", {keys::kEsc}, kNoChoice, "0000", 0},
+        EscCase{"EscAfterMoving", EscKey::kLeaves, "N", {keys::kDown, keys::kDown, keys::kEsc},
+                kNoChoice, "0000", 0},
+        EscCase{"EscKeepsTheMarksMade", EscKey::kLeaves, "Y", {keys::kDown, keys::kSpace, keys::kEsc},
+                kNoChoice, "0100", 0},
+        EscCase{"EnterStillChooses", EscKey::kLeaves, "N", {keys::kDown, keys::kEnter}, 2, "0000", 0},
+        EscCase{"OtherKeysStayRefused", EscKey::kLeaves, "N", {"x", keys::kLeft, keys::kSpace, keys::kEsc},
+                kNoChoice, "0000", 3},
+        // An extended key whose scan code is Esc's character is no Esc.
+        EscCase{"ExtendedCode27IsNoEsc", EscKey::kLeaves, "N", {keys::Extended(27), keys::kEnter}, 1,
+                "0000", 1},
+        EscCase{"RefusedWhereNotAsked", EscKey::kRefused, "N", {keys::kEsc, keys::kDown, keys::kEnter},
+                2, "0000", 1}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(PickList, EntryOfExactlyTheWidthSitsBetweenTheMarkers) {
   ScriptedConsole console({keys::kSpace, keys::kEnter});
   int visibleRows = 3;
