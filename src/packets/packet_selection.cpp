@@ -68,7 +68,7 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
     // Left with Esc: nothing is unpacked, and the packet read before (if any) is read on, in the
     // work directory it was read in. One that cannot be entered again counts as gone.
     state.packetCount = countBefore;
-    if (countBefore != 0 && atStart && !dos::EnterRealSubdirectory(kWorkDirectoryName)) {
+    if (countBefore != 0 && atStart && !ReenterWorkDirectory()) {
       state.packetCount = 0;
     }
     return ScreenId::kMainMenu;

@@ -67,6 +67,10 @@ Result<> EnterWorkDirectory() {
   return Success();
 }
 
+bool ReenterWorkDirectory() {
+  return dos::EnterPrivateDirectory(kWorkDirectoryName) == dos::PrivateEntry::kEntered;
+}
+
 void RemoveStaleWorkDirectory(const dos::StartDirectory& start) {
   constexpr std::string_view name = kWorkDirectoryName;
   if (!dos::IsRealSubdirectory(name) || dos::RemoveSubdirectoryHere(name)) return;

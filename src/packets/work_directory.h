@@ -29,6 +29,10 @@ void LeaveWorkDirectory(const dos::StartDirectory& start);
 // not used: another user owns it", "USAT$$$ is not used: others may write in it".
 Result<> EnterWorkDirectory();
 
+// Run from the start directory. Changes into the work directory as it stands, packet files and
+// all, for reading on in it; false, the current directory unchanged, when it may not be used.
+bool ReenterWorkDirectory();
+
 // Run from the start directory at start-up. Removes a work directory left by an earlier run as
 // far as it can: one that still holds other files than packet files stays, with those files.
 void RemoveStaleWorkDirectory(const dos::StartDirectory& start);
