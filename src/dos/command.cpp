@@ -12,7 +12,8 @@ namespace newskit::dos {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The command interpreter parts words at blanks and tabs alike.
+bool IsWordSeparator(char c) { return c == ' ' || c == '\t'; }
 
 // The words of a command line. No character but a blank means anything here: there is no shell
 // behind this, so "$", "&", ";" and quotes are plain parts of a name.
@@ -20,9 +21,9 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
+    while (i < line.size() && IsWordSeparator(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
+    while (i < line.size() && !IsWordSeparator(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;

@@ -21,20 +21,21 @@ std::string SaveFailureText(std::string_view path, std::string_view reason) {
 
 }  // namespace
 
-std::string SaveFilePath(const shell::Settings& settings) {
+std::string SaveFilePath(const shared::Settings& settings) {
   return dos::JoinDosPath(settings.homeDirectory, kSaveFileName);
 }
 
-void SaveArticle(ui::Console& console, const shell::Settings& settings,
-                 const shell::RunState& state, const std::vector<std::string>& lines) {
+void SaveArticle(ui::Console& console, const shared::Settings& settings,
+                 const shared::RunState& state, const dos::StartDirectory& startDirectory,
+                 const std::vector<std::string>& lines) {
   Result<> saved = Success();
   std::string shownPath = SaveFilePath(settings);
-  if (settings.homeDirectory == state.startDirectory) {
+  if (settings.homeDirectory == state.startDosPath) {
     // The start directory is held open: its save file is reached through it, even where its DOS
     // text cannot name it (a path with letters code page 437 lacks).
-    saved = dos::AppendToSaveFile(state.start, kSaveFileName, lines);
-    if (!state.start.IsNamedBy(state.startDirectory)) {
-      shownPath = dos::HostPathInCp437(state.start.HostPath() + "/" + kSaveFileName);
+    saved = dos::AppendToSaveFile(startDirectory, kSaveFileName, lines);
+    if (!startDirectory.IsNamedBy(state.startDosPath)) {
+      shownPath = dos::HostPathInCp437(startDirectory.HostPath() + "/" + kSaveFileName);
     }
   } else {
     saved = dos::AppendToSaveFile(shownPath, lines);
@@ -50,7 +51,7 @@ void SaveArticle(ui::Console& console, const shell::Settings& settings,
   }
 }
 
-void PrintArticle(ui::Console& console, const shell::Settings& settings,
+void PrintArticle(ui::Console& console, const shared::Settings& settings,
                   const std::vector<std::string>& lines) {
   // A printer that is not there is passed over in silence. A failure's reason names lp or its
   // own words, and needs the whole notice line.

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/screen_id.h"
-#include "shell/settings.h"
+#include "dos/start_directory.h"
+#include "shared_state/run_state.h"
+#include "shared_state/settings.h"
 #include "ui/console/console.h"
 
 namespace newskit::news {
@@ -14,13 +15,14 @@ namespace newskit::news {
 inline constexpr const char* kSaveFileName = "NKITSAVE.TXT";
 
 // homeDirectory + "\NKITSAVE.TXT".
-std::string SaveFilePath(const shell::Settings& settings);
+std::string SaveFilePath(const shared::Settings& settings);
 
 // Appends to the save file of the home directory; one that is the start directory is reached
 // through the directory the run holds. A failure is told with the path and the reason.
-void SaveArticle(ui::Console& console, const shell::Settings& settings,
-                 const shell::RunState& state, const std::vector<std::string>& lines);
-void PrintArticle(ui::Console& console, const shell::Settings& settings,
+void SaveArticle(ui::Console& console, const shared::Settings& settings,
+                 const shared::RunState& state, const dos::StartDirectory& startDirectory,
+                 const std::vector<std::string>& lines);
+void PrintArticle(ui::Console& console, const shared::Settings& settings,
                   const std::vector<std::string>& lines);
 
 }  // namespace newskit::news

@@ -11,36 +11,45 @@
 
 namespace newskit::news {
 
-using shell::ScreenId;
+using shared::ScreenId;
 
-ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                     ReadingState& reading) {
-  if (reading.articleTitles.empty()) {
+ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  if (reading.articleTitleList.empty()) {
     ui::ShowNotice(console, settings.Style(), "This section holds no articles.", settings.noticeSeconds);
     return ScreenId::kSectionList;
   }
   ui::ClearToGround(console);
   const std::string section =
       reading.currentSection >= 1 &&
-              reading.currentSection <= static_cast<int>(reading.sectionTitles.size())
-          ? reading.sectionTitles[static_cast<std::size_t>(reading.currentSection - 1)]
+              reading.currentSection <= static_cast<int>(reading.sectionTitleList.size())
+          ? reading.sectionTitleList[static_cast<std::size_t>(reading.currentSection - 1)]
           : std::string();
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = 10;
   std::string marks = "N";
   const int choice =
-      ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitles, visibleRows, 42,
+      ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitleList, visibleRows, 42,
                    "[ NEWSKIT: Articles: " + section + " ]", marks, ui::EscKey::kLeaves);
   if (choice == ui::kNoChoice) return ScreenId::kSectionList;  // left with Esc
-  const std::string& titleLine = reading.articleTitles[static_cast<std::size_t>(choice - 1)];
-  reading.articleText = LoadArticleText(reading.currentFileName, titleLine);
+  reading.currentArticle = choice;
+  const Article& article = reading.section.Articles()[static_cast<std::size_t>(choice - 1)];
+  reading.articleText = reading.section.Text(article);
+  return ScreenId::kArticleWindow;
+}
 
+ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
+                       const shared::RunState& state, ReadingState& reading,
+                       const dos::StartDirectory& startDirectory) {
+  const std::string& titleLine =
+      reading.articleTitleList[static_cast<std::size_t>(reading.currentArticle - 1)];
   ui::ClearToGround(console);
   switch (ShowArticle(console, settings.Style(), titleLine, WrapArticle(reading.articleText))) {
     case ArticleChoice::kArticle: return ScreenId::kArticleList;
     case ArticleChoice::kSection: return ScreenId::kSectionList;
     case ArticleChoice::kMenu: return ScreenId::kMainMenu;
-    case ArticleChoice::kFile: SaveArticle(console, settings, state, reading.articleText); break;
+    case ArticleChoice::kFile:
+      SaveArticle(console, settings, state, startDirectory, reading.articleText);
+      break;
     case ArticleChoice::kPrint: PrintArticle(console, settings, reading.articleText); break;
   }
   return ScreenId::kArticleList;

@@ -18,7 +18,7 @@
 namespace newskit::news {
 namespace {
 
-using shell::ScreenId;
+using shared::ScreenId;
 
 constexpr std::string_view kHeadlineFileName = "headline.usa";  // as the section table spells it
 constexpr int kMaxLines = 300;
@@ -32,7 +32,7 @@ ui::WindowStyle ViewerStyle(int boxType) { return {boxType, ui::kBrightWhite, ui
 
 // Shows the file CurrentFileName names, known to exist; a file that yields nothing ends the
 // program with the notice naming it.
-void ViewCurrentFile(ui::Console& console, const shell::Settings& settings, const ReadingState& reading,
+void ViewCurrentFile(ui::Console& console, const shared::Settings& settings, const ReadingState& reading,
                      int boxType, int visibleRows, int width, std::string_view title) {
   const int count = ui::TextViewer(console, reading.currentFileName, kMaxLines, kViewerCorner,
                                    ViewerStyle(boxType), visibleRows, width, title, kScrollByKeys);
@@ -68,7 +68,7 @@ constexpr MenuRow kMenuRows[] = {
 };
 
 // The menu on a plain cyan screen, in the window colours the screen sets for the rest of the run.
-void DrawSectionMenu(ui::Console& console, shell::Settings& settings) {
+void DrawSectionMenu(ui::Console& console, shared::Settings& settings) {
   console.SetColors(ui::kCyan, ui::kCyan, ui::kCyan);
   console.ClearScreen();
   settings.windowForeground = ui::kCyan;
@@ -91,7 +91,7 @@ Answer AskSection(ui::Console& console, ReadingState& reading) {
     for (const Section& section : kSectionTable) {
       if (answer == std::to_string(section.number)) {
         reading.currentFileName = section.fileName;
-        reading.sectionTitle = section.viewTitle;
+        reading.sectionViewTitle = section.viewTitle;
         return Answer::kSection;
       }
     }
@@ -102,8 +102,7 @@ Answer AskSection(ui::Console& console, ReadingState& reading) {
 
 }  // namespace
 
-ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
-                       ReadingState& reading) {
+ScreenId ScanHeadlines(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
   ui::ClearToGround(console);
   reading.currentFileName = kHeadlineFileName;
   if (dos::FileExists(reading.currentFileName) != 1) return ScreenId::kMainMenu;
@@ -111,8 +110,7 @@ ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::R
   return ScreenId::kMainMenu;
 }
 
-ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
-                     ReadingState& reading) {
+ScreenId SectionMenu(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
   // The packet count cannot change on this screen, so after each viewing the menu simply comes
   // again; the shell's entry rule has already seen to a packet.
   for (;;) {
@@ -121,7 +119,7 @@ ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::Run
     // "P" names whatever file another screen took up last; it may lie elsewhere, or be none.
     if (dos::FileExists(reading.currentFileName) != 1) continue;
     ViewCurrentFile(console, settings, reading, kDoubleLinesWithShadow, 18, 72,
-                    "[ NEWSKIT: " + reading.sectionTitle + " ]");
+                    "[ NEWSKIT: " + reading.sectionViewTitle + " ]");
   }
 }
 

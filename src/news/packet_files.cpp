@@ -1,6 +1,7 @@
 #include "news/packet_files.h"
 
 #include "base/capitals.h"
+#include "base/blank.h"
 #include "dos/text_file.h"
 #include "news/section_table.h"
 
@@ -37,8 +38,6 @@ std::optional<Section> SectionNumbered(int number) {
   if (number < 1 || number > static_cast<int>(kSectionTable.size())) return std::nullopt;
   return kSectionTable[static_cast<std::size_t>(number - 1)];
 }
-
-bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 bool IsListedSectionHeader(std::string_view line) {
   // A line that begins above code 32 is never blank.
@@ -83,39 +82,12 @@ std::optional<std::string> SectionFileFor(std::string_view title) {
   return std::nullopt;
 }
 
-bool IsArticleTitleLine(std::string_view line) {
-  if (!BeginsAboveCode32(line) || line.starts_with("24-HOUR")) return false;
-  const auto last = line.find_last_not_of(' ');
-  return last != std::string_view::npos && line[last] == ':';
-}
-
 std::vector<std::string> ScanArticleTitles(std::string_view fileName) {
-  std::vector<std::string> titles;
-  bool blankSinceTitle = false;  // the title scan state, cleared at every scan's start
-  ForEachLine(fileName, [&](const std::string& line) {
-    if (blankSinceTitle && IsArticleTitleLine(line)) {
-      titles.push_back(line);
-      blankSinceTitle = false;
-    }
-    if (IsBlank(line)) blankSinceTitle = true;
-    return true;
-  });
-  return titles;
+  return SectionFile::Read(fileName).Titles();
 }
 
 std::vector<std::string> LoadArticleText(std::string_view fileName, std::string_view titleLine) {
-  std::vector<std::string> text;
-  bool inArticle = false;
-  ForEachLine(fileName, [&](const std::string& line) {
-    if (!inArticle) {
-      inArticle = line == titleLine;
-      return true;
-    }
-    if (IsBlank(line)) return false;
-    text.push_back(line);
-    return true;
-  });
-  return text;
+  return SectionFile::Read(fileName).TextUnder(titleLine);
 }
 
 }  // namespace newskit::news

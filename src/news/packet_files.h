@@ -1,10 +1,10 @@
 #pragma once
 // The packet's files as the reader reads them, in the current directory (the work directory):
 // the section headers of HEADLINE.USA, the section title file STITLES.OLR the reader writes
-// from them, and the article titles and texts of a section file. A file that cannot be opened
-// reads as an empty one; names are found in any letter case.
+// from them, and the article titles and texts of a section file (read once, as section_file.h
+// tells). A file that cannot be opened reads as an empty one; names are found in any letter case.
 //
-// A blank line is empty or holds only spaces; trimming takes spaces only (a tab is no space).
+// Trimming takes spaces only (a tab is no space).
 
 #include <optional>
 #include <string>
@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "base/result.h"
+#include "news/section_file.h"
 
 namespace newskit::news {
 
 inline constexpr std::string_view kHeadlineFile = "HEADLINE.USA";
 inline constexpr std::string_view kSectionTitleFile = "STITLES.OLR";
-
-bool IsBlank(std::string_view line);
 
 // Whether a line of HEADLINE.USA past its four header lines is a section header worth listing:
 // it begins with a character above code 32 and is none of the sections without a file of
@@ -36,16 +35,9 @@ std::vector<std::string> LoadSectionTitles();
 // row has that header.
 std::optional<std::string> SectionFileFor(std::string_view title);
 
-// Whether a line has the shape of an article title: a first character above code 32, ":" last
-// once trailing spaces are gone, and not "24-HOUR" at its start.
-bool IsArticleTitleLine(std::string_view line);
-
-// The article titles of a section file: every title-shaped line that follows a blank line since
-// the title before it. Each scan starts afresh, so a file always yields the same titles.
+// The article titles of a section file, and the text of the article under the first line equal
+// to `titleLine` (nothing when no line equals it): each of one reading of the file.
 std::vector<std::string> ScanArticleTitles(std::string_view fileName);
-
-// The text of the article under the first line equal to `titleLine`: the lines after it up to
-// the first blank line or the end of the file; nothing when no line equals it.
 std::vector<std::string> LoadArticleText(std::string_view fileName, std::string_view titleLine);
 
 }  // namespace newskit::news

@@ -1,33 +1,38 @@
 #pragma once
 // The reading screens of an unpacked packet. Each names the screen that runs next.
 
+#include "dos/start_directory.h"
 #include "news/reading_state.h"
-#include "shell/screen_id.h"
-#include "shell/settings.h"
+#include "shared_state/run_state.h"
+#include "shared_state/settings.h"
 #include "ui/console/console.h"
 
 namespace newskit::news {
 
 // The headline file whole in the viewer; the main menu follows. A file that exists but yields
 // nothing ends the program with the file-error notice.
-shell::ScreenId ScanHeadlines(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                              ReadingState& reading);
+shared::ScreenId ScanHeadlines(ui::Console& console, shared::Settings& settings, ReadingState& reading);
 // The numbered menu of the 21 sections: each answer shows its section file and the menu comes
 // again, until "Q" names the main menu. Sets the settings' window colours to cyan on blue for the
 // rest of the run.
-shell::ScreenId SectionMenu(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                            ReadingState& reading);
-// The article path: the section browser (rebuilding the section titles, or not when coming back
-// from an article), the article list and the article reader. A section title file that cannot
-// be written is told in a notice with its reason, and the main menu follows. A section whose file
-// is not there is told by the file's name, and the section list follows. Esc leaves the section
-// list for the main menu and the article list for the section list.
-shell::ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                               ReadingState& reading, bool rebuildTitles);
-shell::ScreenId ArticleList(ui::Console& console, shell::Settings& settings, shell::RunState& state,
-                            ReadingState& reading);
+shared::ScreenId SectionMenu(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+
+// The article path. The section browser rebuilds the section headers from the headline file and
+// shows the section list; a title file that cannot be written is told in a notice with its
+// reason, and the main menu follows. The section list (again, from the article window) shows the
+// headers loaded last; the section chosen is read once, and a section whose file is not there is
+// told by the file's name and the section list follows. The article list shows the section's
+// titles; the article window the article chosen, under its menu bar, with File and Print. Esc
+// leaves the section list for the main menu and the article list for the section list.
+shared::ScreenId SectionBrowser(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+shared::ScreenId SectionList(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+shared::ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+// File saves to the home directory, which may be the start directory the run holds.
+shared::ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
+                               const shared::RunState& state, ReadingState& reading,
+                               const dos::StartDirectory& startDirectory);
 
 // The colours of the section and article lists, with the box type of the settings.
-ui::WindowStyle ListStyle(const shell::Settings& settings);
+ui::WindowStyle ListStyle(const shared::Settings& settings);
 
 }  // namespace newskit::news

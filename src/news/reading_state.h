@@ -5,22 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "news/section_file.h"
+
 namespace newskit::news {
 
 struct ReadingState {
   // The file most recently taken up for reading. The document screens, the headline screens and
-  // the section browser set it; the file-error notice names it, and the article list reads it.
+  // the section browser set it; the file-error notice names it.
   std::string currentFileName;
   // The section headers of the packet, as STITLES.OLR holds them; refilled only when the
   // section browser is entered from the main menu or after unpacking.
-  std::vector<std::string> sectionTitles;
-  // The slot (from 1) of sectionTitles chosen last in the section list; 0 before any.
+  std::vector<std::string> sectionTitleList;
+  // The slot (from 1) of sectionTitleList chosen last in the section list; 0 before any.
   int currentSection = 0;
-  // The title lines of the section file in use, and the text of the article shown last.
-  std::vector<std::string> articleTitles;
+  // The section file in use, read once when its section was chosen: its lines and articles.
+  SectionFile section;
+  // Its article titles as the article list shows them.
+  std::vector<std::string> articleTitleList;
+  // The slot (from 1) of articleTitleList chosen last in the article list; 0 before any.
+  int currentArticle = 0;
+  // The text of the article shown last, which File and Print act on.
   std::vector<std::string> articleText;
-  // The view title of the section chosen last in the section menu.
-  std::string sectionTitle;
+  // The view title of the section chosen last in the section menu ("Sports").
+  std::string sectionViewTitle;
 };
 
 }  // namespace newskit::news

@@ -1,6 +1,7 @@
 // The article path's first screen: the section list. Entered from the main menu or after
-// unpacking it rebuilds the section titles from the headline file first; from the article
-// reader's "Section" it shows the list loaded last. Esc leaves it for the main menu.
+// unpacking (the section browser) it rebuilds the section titles from the headline file first;
+// from the article window's "Section" it shows the list loaded last. Esc leaves it for the main
+// menu. The section chosen is read once, for the article list and the article window.
 
 #include <string>
 
@@ -15,27 +16,28 @@
 
 namespace newskit::news {
 
-using shell::ScreenId;
+using shared::ScreenId;
 
-ui::WindowStyle ListStyle(const shell::Settings& settings) {
+ui::WindowStyle ListStyle(const shared::Settings& settings) {
   // The lists' colours are their own; only the box type follows the settings.
   return {settings.boxType, ui::kWhite, ui::kCyan, ui::kBlue};
 }
 
-ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::RunState& /*state*/,
-                        ReadingState& reading, bool rebuildTitles) {
-  if (rebuildTitles) {
-    // A title file that cannot be written (a directory of its name left in the work directory,
-    // a read-only file, a full disk) is told with its reason: the packet may list sections.
-    if (const Result<> extracted = ExtractSectionTitles(); !extracted.Ok()) {
-      ui::ShowNotice(console, settings.Style(),
-                     "Cannot write " + std::string(kSectionTitleFile) + ": " + extracted.Reason(),
-                     settings.noticeSeconds);
-      return ScreenId::kMainMenu;
-    }
-    reading.sectionTitles = LoadSectionTitles();
+ScreenId SectionBrowser(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  // A title file that cannot be written (a directory of its name left in the work directory, a
+  // read-only file, a full disk) is told with its reason: the packet may list sections.
+  if (const Result<> extracted = ExtractSectionTitles(); !extracted.Ok()) {
+    ui::ShowNotice(console, settings.Style(),
+                   "Cannot write " + std::string(kSectionTitleFile) + ": " + extracted.Reason(),
+                   settings.noticeSeconds);
+    return ScreenId::kMainMenu;
   }
-  if (reading.sectionTitles.empty()) {
+  reading.sectionTitleList = LoadSectionTitles();
+  return SectionList(console, settings, reading);
+}
+
+ScreenId SectionList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  if (reading.sectionTitleList.empty()) {
     ui::ShowNotice(console, settings.Style(), "This packet lists no sections.", settings.noticeSeconds);
     return ScreenId::kMainMenu;
   }
@@ -43,11 +45,11 @@ ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   int visibleRows = 10;
   std::string marks = "N";
-  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitles,
+  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitleList,
                                   visibleRows, 40, "[ NEWSKIT: Sections ]", marks, ui::EscKey::kLeaves);
   if (choice == ui::kNoChoice) return ScreenId::kMainMenu;  // left with Esc
   reading.currentSection = choice;
-  const auto file = SectionFileFor(reading.sectionTitles[static_cast<std::size_t>(choice - 1)]);
+  const auto file = SectionFileFor(reading.sectionTitleList[static_cast<std::size_t>(choice - 1)]);
   if (!file) {
     // No section file goes by that title: nothing to list, so the sections come back.
     ui::Alert(console);
@@ -60,7 +62,8 @@ ScreenId SectionBrowser(ui::Console& console, shell::Settings& settings, shell::
                    settings.noticeSeconds);
     return ScreenId::kSectionList;
   }
-  reading.articleTitles = ScanArticleTitles(reading.currentFileName);
+  reading.section = SectionFile::Read(reading.currentFileName);
+  reading.articleTitleList = reading.section.Titles();
   return ScreenId::kArticleList;
 }
 

@@ -15,12 +15,12 @@
 namespace newskit::packets {
 namespace {
 
-using shell::ScreenId;
+using shared::ScreenId;
 
 constexpr int kPickerLayout = 2;  // name, size, date and time
 constexpr int kPickerRows = 5;
 
-void Notify(ui::Console& console, const shell::Settings& settings, std::string_view text) {
+void Notify(ui::Console& console, const shared::Settings& settings, std::string_view text) {
   ui::ShowNotice(console, settings.Style(), text, settings.noticeSeconds);
 }
 
@@ -33,23 +33,24 @@ std::string FailureText(std::string_view archiveName, std::string_view reason) {
   return text;
 }
 
-ScreenId ScreenForReadingMode(shell::ReadingMode mode) {
+ScreenId ScreenForReadingMode(shared::ReadingMode mode) {
   switch (mode) {
-    case shell::ReadingMode::kArticles: return ScreenId::kSectionBrowser;
-    case shell::ReadingMode::kHeadlines: return ScreenId::kScanHeadlines;
-    case shell::ReadingMode::kSections: return ScreenId::kSectionMenu;
-    case shell::ReadingMode::kNone: break;
+    case shared::ReadingMode::kArticles: return ScreenId::kSectionBrowser;
+    case shared::ReadingMode::kHeadlines: return ScreenId::kScanHeadlines;
+    case shared::ReadingMode::kSections: return ScreenId::kSectionMenu;
+    case shared::ReadingMode::kNone: break;
   }
   return ScreenId::kMainMenu;
 }
 
 }  // namespace
 
-ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, shell::RunState& state) {
+ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, shared::RunState& state,
+                      const dos::StartDirectory& startDirectory) {
   // The packet unpacked before stays whole until another one is chosen, so that Esc on the list
   // can go back to reading it.
   const std::int16_t countBefore = state.packetCount;
-  const bool atStart = state.start.Return();
+  const bool atStart = startDirectory.Return();
   ui::ClearToGround(console);
   auto table = std::make_unique<dos::DirTable>();
   std::string spec = "USAT*.ZIP";
@@ -60,7 +61,7 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   const int choice = ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, visibleRows,
                                     *table, marks, ui::EscKey::kLeaves);
   if (state.packetCount == 0) {
-    LeaveWorkDirectory(state.start);
+    LeaveWorkDirectory(startDirectory);
     Notify(console, settings, "I was unable to locate any Directory Entries,");
     return ScreenId::kMainMenu;
   }
@@ -74,7 +75,7 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
     return ScreenId::kMainMenu;
   }
 
-  LeaveWorkDirectory(state.start);
+  LeaveWorkDirectory(startDirectory);
   const std::string& archiveName = (*table)[static_cast<std::size_t>(choice)][dos::kDirName];
   if (const Result<> entered = EnterWorkDirectory(); !entered.Ok()) {
     // Nothing can be unpacked, so no packet is there to read.
@@ -88,7 +89,7 @@ ScreenId SelectPacket(ui::Console& console, const shell::Settings& settings, she
   if (!unpacked.outcome.Ok()) {
     // A packet unpacked in part is no packet: what came out goes, and no reading screen runs on it.
     state.packetCount = 0;
-    LeaveWorkDirectory(state.start);
+    LeaveWorkDirectory(startDirectory);
     Notify(console, settings, FailureText(archiveName, unpacked.outcome.Reason()));
     return ScreenId::kMainMenu;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/blank.h"
 #include "base/capitals.h"
 #include "shell/settings_file.h"
 #include "ui/choice_dialog.h"
@@ -16,6 +17,8 @@
 #include "ui/primitives.h"
 
 namespace newskit::shell {
+
+using shared::ScreenId;
 namespace {
 
 constexpr const char* kMenuItems = "Boxes Colors Paths Rsrvd Save Exit";
@@ -54,11 +57,9 @@ constexpr ui::Rect kDirectoryBox{4, 4, 9, 71};
 constexpr ui::Point kDirectoryField{7, 6};
 constexpr int kDirectoryFieldLength = 64;
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-void ChooseBoxType(ui::Console& console, Settings& settings) {
+void ChooseBoxType(ui::Console& console, shared::Settings& settings) {
   ui::ClearToGround(console);
-  const Settings defaults;
+  const shared::Settings defaults;
   settings.textColor = defaults.textColor;
   settings.windowForeground = defaults.windowForeground;
   settings.windowBackground = defaults.windowBackground;
@@ -82,7 +83,7 @@ std::int16_t ChooseColour(ui::Console& console, const ui::WindowStyle& style, co
   return static_cast<std::int16_t>(choice - 1);
 }
 
-void ChooseColours(ui::Console& console, Settings& settings) {
+void ChooseColours(ui::Console& console, shared::Settings& settings) {
   settings.textColor =
       ChooseColour(console, settings.Style(), "[ Select Text Color ]", settings.textColor);
   settings.windowForeground = ChooseColour(console, settings.Style(), "[ Select Window Foreground ]",
@@ -104,10 +105,10 @@ std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std
   ui::PrintAt(console, 6, 6, fg, bg, "Press ENTER to accept, or enter new path: ");
   const std::string typed =
       ui::LineEditor(console, kDirectoryField, kDirectoryFieldLength, fg, bg, "");
-  return IsBlank(typed) ? std::string(kDefaultDirectory) : Capitals(typed);
+  return IsBlankText(typed) ? std::string(kDefaultDirectory) : Capitals(typed);
 }
 
-void ChooseDirectories(ui::Console& console, Settings& settings) {
+void ChooseDirectories(ui::Console& console, shared::Settings& settings) {
   settings.homeDirectory = AskDirectory(console, settings.Style(), "[ Home Directory ]",
                                         "Default home directory:   C:\\USAT");
   settings.sourceDirectory = AskDirectory(console, settings.Style(), "[ Source Directory ]",
@@ -116,7 +117,8 @@ void ChooseDirectories(ui::Console& console, Settings& settings) {
 
 }  // namespace
 
-ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& state) {
+shared::ScreenId ConfigMenu(ui::Console& console, shared::Settings& settings,
+                            const shared::RunState& state, const dos::StartDirectory& startDirectory) {
   for (;;) {
     ui::ClearToGround(console);
     ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
@@ -128,14 +130,15 @@ ScreenId ConfigMenu(ui::Console& console, Settings& settings, const RunState& st
       case kBoxes: ChooseBoxType(console, settings); break;
       case kColors: ChooseColours(console, settings); break;
       case kPaths: ChooseDirectories(console, settings); break;
-      case kSave: SaveSettingsOrTell(console, settings, state); return ScreenId::kMainMenu;
+      case kSave: SaveSettingsOrTell(console, settings, state, startDirectory); return ScreenId::kMainMenu;
       default: return ScreenId::kMainMenu;  // Rsrvd and Exit: the changes stay for the run
     }
   }
 }
 
-bool SaveSettingsOrTell(ui::Console& console, const Settings& settings, const RunState& state) {
-  const Result<> saved = SaveSettings(settings, state.start, state.startDirectory, state.releaseBanner);
+bool SaveSettingsOrTell(ui::Console& console, const shared::Settings& settings,
+                        const shared::RunState& state, const dos::StartDirectory& startDirectory) {
+  const Result<> saved = SaveSettings(settings, startDirectory, state.startDosPath, state.releaseBanner);
   if (saved.Ok()) return true;
   ui::ShowNotice(console, settings.Style(), "Settings not saved: " + saved.Reason(),
                  settings.noticeSeconds);

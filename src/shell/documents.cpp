@@ -17,7 +17,7 @@ constexpr int kScrollByKeys = 0;
 void PrintDocumentHelp(ui::Console& console) { ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEsc); }
 
 // Shows a document known to exist.
-void ViewDocument(ui::Console& console, const Settings& settings, news::ReadingState& reading,
+void ViewDocument(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
                   std::string_view fileName, const DocumentView& view, std::string_view title) {
   reading.currentFileName = fileName;
   int visibleRows = view.visibleRows;
@@ -28,14 +28,14 @@ void ViewDocument(ui::Console& console, const Settings& settings, news::ReadingS
 
 }  // namespace
 
-bool ShowDocument(ui::Console& console, const Settings& settings, news::ReadingState& reading,
+bool ShowDocument(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
                   std::string_view fileName, const DocumentView& view, std::string_view title) {
   if (dos::FileExists(fileName) != 1) return false;
   ViewDocument(console, settings, reading, fileName, view, title);
   return true;
 }
 
-void ShowStartDocuments(ui::Console& console, const Settings& settings, news::ReadingState& reading) {
+void ShowStartDocuments(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading) {
   PrintDocumentHelp(console);
   ShowDocument(console, settings, reading, "NINTRO.DOC", kIntroductionView, "[ NEWSKIT: Introduction ]");
   for (int n = 1; n <= kMaxBulletins; ++n) {
@@ -46,7 +46,7 @@ void ShowStartDocuments(ui::Console& console, const Settings& settings, news::Re
   }
 }
 
-void ShowFinalComments(ui::Console& console, const Settings& settings, news::ReadingState& reading) {
+void ShowFinalComments(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading) {
   constexpr const char* kName = "FINALCOM.DOC";
   if (dos::FileExists(kName) != 1) return;
   PrintDocumentHelp(console);

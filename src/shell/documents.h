@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "news/reading_state.h"
-#include "shell/settings.h"
+#include "shared_state/settings.h"
 #include "ui/console/console.h"
 
 namespace newskit::shell {
@@ -23,10 +23,10 @@ inline constexpr int kMaxBulletins = 10;
 
 // Shows the document in the text viewer; false when the file is missing. The document becomes the
 // current file; one that exists but yields nothing ends the program through the file-error notice.
-bool ShowDocument(ui::Console& console, const Settings& settings, news::ReadingState& reading,
+bool ShowDocument(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
                   std::string_view fileName, const DocumentView& view, std::string_view title);
 
-void ShowStartDocuments(ui::Console& console, const Settings& settings, news::ReadingState& reading);
-void ShowFinalComments(ui::Console& console, const Settings& settings, news::ReadingState& reading);
+void ShowStartDocuments(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading);
+void ShowFinalComments(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading);
 
 }  // namespace newskit::shell

@@ -16,9 +16,14 @@
 #include "ui/primitives.h"
 
 namespace newskit::shell {
+
+using shared::ScreenId;
 namespace {
 
 constexpr int kCreditsSeconds = 3;
+
+// The entries of the main menu's bar, in its order.
+enum class MainMenuChoice : int { kPkts = 1, kHLines, kSects, kArticles, kCfg, kExit };
 
 // The screens that need an unpacked packet; the packet selection runs in their place while none is.
 bool NeedsPacket(ScreenId screen) {
@@ -26,15 +31,16 @@ bool NeedsPacket(ScreenId screen) {
          screen == ScreenId::kSectionBrowser;
 }
 
-void StartUp(ui::Console& console, const Date& today, RunState& state, Settings& settings,
-             news::ReadingState& reading) {
+void StartUp(ui::Console& console, const Date& today, shared::RunState& state,
+             shared::Settings& settings, news::ReadingState& reading,
+             const dos::StartDirectory& startDirectory) {
   console.ClearScreen();
   console.MoveCursor(1, 1);
   console.SetCursorShape(false, 6, 7);
   state.releaseBanner = ReleaseBannerFor(today);
-  state.startDirectory = dos::QueryCurrentDirectory();
-  settings = LoadSettings(state.start, state.startDirectory, state.releaseBanner);
-  packets::RemoveStaleWorkDirectory(state.start);
+  state.startDosPath = dos::QueryCurrentDirectory();
+  settings = LoadSettings(startDirectory, state.startDosPath, state.releaseBanner);
+  packets::RemoveStaleWorkDirectory(startDirectory);
   ui::ClearToGround(console);
   ShowCredits(console, state.releaseBanner);
   ui::Pause(console, kCreditsSeconds);
@@ -42,9 +48,9 @@ void StartUp(ui::Console& console, const Date& today, RunState& state, Settings&
   ShowStartDocuments(console, settings, reading);
 }
 
-void ShutDown(ui::Console& console, const Settings& settings, const RunState& state,
-              news::ReadingState& reading) {
-  packets::LeaveWorkDirectory(state.start);
+void ShutDown(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
+              const dos::StartDirectory& startDirectory) {
+  packets::LeaveWorkDirectory(startDirectory);
   ui::ClearToGround(console);
   ShowFinalComments(console, settings, reading);
   console.SetColors(ui::kBrightWhite, ui::kBlack);
@@ -61,39 +67,49 @@ std::string ReleaseBannerFor(const Date& date) {
   return std::string(kReleaseName) + text;
 }
 
-ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
-                   news::ReadingState& reading) {
+ScreenId RunScreen(ui::Console& console, shared::Settings& settings, shared::RunState& state,
+                   news::ReadingState& reading, const dos::StartDirectory& startDirectory) {
   if (NeedsPacket(state.screenId) && state.packetCount == 0) {
-    return packets::SelectPacket(console, settings, state);
+    return packets::SelectPacket(console, settings, state, startDirectory);
   }
   switch (state.screenId) {
     case ScreenId::kMainMenu: return MainMenu(console, settings, state);
-    case ScreenId::kPacketSelection: return packets::SelectPacket(console, settings, state);
-    case ScreenId::kScanHeadlines: return news::ScanHeadlines(console, settings, state, reading);
-    case ScreenId::kSectionMenu: return news::SectionMenu(console, settings, state, reading);
-    case ScreenId::kSectionBrowser:
-      return news::SectionBrowser(console, settings, state, reading, true);
-    case ScreenId::kSectionList: return news::SectionBrowser(console, settings, state, reading, false);
-    case ScreenId::kArticleList: return news::ArticleList(console, settings, state, reading);
-    case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state);
+    case ScreenId::kPacketSelection:
+      return packets::SelectPacket(console, settings, state, startDirectory);
+    case ScreenId::kScanHeadlines: return news::ScanHeadlines(console, settings, reading);
+    case ScreenId::kSectionMenu: return news::SectionMenu(console, settings, reading);
+    case ScreenId::kSectionBrowser: return news::SectionBrowser(console, settings, reading);
+    case ScreenId::kSectionList: return news::SectionList(console, settings, reading);
+    case ScreenId::kArticleList: return news::ArticleList(console, settings, reading);
+    case ScreenId::kArticleWindow:
+      return news::ArticleWindow(console, settings, state, reading, startDirectory);
+    case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state, startDirectory);
     case ScreenId::kShutDown: break;
   }
   return ScreenId::kShutDown;
 }
 
-ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state) {
+ScreenId MainMenu(ui::Console& console, const shared::Settings& settings, shared::RunState& state) {
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
-  const int choice = ui::MenuBar(console, {3, 8}, settings.Style(),
-                                 "Pkts HLines Sects Articles Cfg Exit", "[ NEWSKIT: Main Menu ]");
+  const auto choice = static_cast<MainMenuChoice>(
+      ui::MenuBar(console, {3, 8}, settings.Style(), "Pkts HLines Sects Articles Cfg Exit",
+                  "[ NEWSKIT: Main Menu ]"));
   switch (choice) {
-    case 1: return ScreenId::kPacketSelection;
-    case 2: state.readingMode = ReadingMode::kHeadlines; return ScreenId::kScanHeadlines;
-    case 3: state.readingMode = ReadingMode::kSections; return ScreenId::kSectionMenu;
-    case 4: state.readingMode = ReadingMode::kArticles; return ScreenId::kSectionBrowser;
-    case 5: return ScreenId::kConfigMenu;
-    default: return ScreenId::kShutDown;
+    case MainMenuChoice::kPkts: return ScreenId::kPacketSelection;
+    case MainMenuChoice::kHLines:
+      state.readingMode = shared::ReadingMode::kHeadlines;
+      return ScreenId::kScanHeadlines;
+    case MainMenuChoice::kSects:
+      state.readingMode = shared::ReadingMode::kSections;
+      return ScreenId::kSectionMenu;
+    case MainMenuChoice::kArticles:
+      state.readingMode = shared::ReadingMode::kArticles;
+      return ScreenId::kSectionBrowser;
+    case MainMenuChoice::kCfg: return ScreenId::kConfigMenu;
+    case MainMenuChoice::kExit: break;
   }
+  return ScreenId::kShutDown;
 }
 
 Result<> EnterStartDirectory(const char* directory) {
@@ -106,21 +122,20 @@ Result<> EnterStartDirectory(const char* directory) {
 
 Result<dos::StartDirectory> ClaimStartDirectory() { return dos::StartDirectory::Claim(); }
 
-void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory start) {
-  RunState state;
-  state.start = std::move(start);
-  Settings settings;
+void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory startDirectory) {
+  shared::RunState state;
+  shared::Settings settings;
   news::ReadingState reading;
   try {
-    StartUp(console, today, state, settings, reading);
+    StartUp(console, today, state, settings, reading, startDirectory);
     state.screenId = ScreenId::kMainMenu;
     while (state.screenId != ScreenId::kShutDown) {
-      state.screenId = RunScreen(console, settings, state, reading);
+      state.screenId = RunScreen(console, settings, state, reading, startDirectory);
     }
-    ShutDown(console, settings, state, reading);
+    ShutDown(console, settings, reading, startDirectory);
   } catch (const ProgramEnd& end) {
     // A signal ends the run as Exit would: no packet files are left in the work directory.
-    if (end.bySignal) packets::LeaveWorkDirectory(state.start);
+    if (end.bySignal) packets::LeaveWorkDirectory(startDirectory);
     throw;
   }
 }

@@ -7,8 +7,8 @@
 #include "base/result.h"
 #include "dos/start_directory.h"
 #include "news/reading_state.h"
-#include "shell/screen_id.h"
-#include "shell/settings.h"
+#include "shared_state/run_state.h"
+#include "shared_state/settings.h"
 #include "ui/console/console.h"
 
 namespace newskit::shell {
@@ -28,12 +28,15 @@ void ShowCredits(ui::Console& console, std::string_view releaseBanner);
 
 // Draws the main menu and acts on the choice: names the next screen, recording the reading
 // screen asked for.
-ScreenId MainMenu(ui::Console& console, const Settings& settings, RunState& state);
+shared::ScreenId MainMenu(ui::Console& console, const shared::Settings& settings, shared::RunState& state);
 
 // Runs the screen that state.screenId names (the packet selection in place of a reading screen
-// while no packet is unpacked) and returns the screen to run next.
-ScreenId RunScreen(ui::Console& console, Settings& settings, RunState& state,
-                   news::ReadingState& reading);
+// while no packet is unpacked) and returns the screen to run next. The start directory is the
+// one the run holds: the packets' and the settings' directory, and the way back from the work
+// directory.
+shared::ScreenId RunScreen(ui::Console& console, shared::Settings& settings,
+                           shared::RunState& state, news::ReadingState& reading,
+                           const dos::StartDirectory& startDirectory);
 
 // Makes the directory named on the command line (a host path) the current one, so that it is the
 // one ClaimStartDirectory then claims: fails, with a reason that names it, when it is missing, is
@@ -50,6 +53,6 @@ Result<dos::StartDirectory> ClaimStartDirectory();
 // on `today`. Returns after a normal shut-down;
 // the file-error notice and signals end it through newskit::ProgramEnd, a signal after the work
 // directory has been emptied of packet files as at Exit.
-void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory start);
+void RunNewskit(ui::Console& console, const Date& today, dos::StartDirectory startDirectory);
 
 }  // namespace newskit::shell

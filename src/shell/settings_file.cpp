@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/blank.h"
+
 #include "dos/record_file.h"
 
 namespace newskit::shell {
@@ -35,10 +37,8 @@ std::string GetText(std::string_view record, std::size_t offset) {
   return std::string(last == std::string_view::npos ? std::string_view{} : field.substr(0, last + 1));
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-Settings DefaultSettings(std::string_view directory) {
-  Settings settings;
+shared::Settings DefaultSettings(std::string_view directory) {
+  shared::Settings settings;
   settings.homeDirectory = directory;
   settings.sourceDirectory = directory;
   return settings;
@@ -50,7 +50,7 @@ std::int16_t InRangeOr(std::int16_t value, int low, int high, std::int16_t fallb
 
 }  // namespace
 
-std::string EncodeSettingsRecord(const Settings& settings, std::string_view releaseBanner) {
+std::string EncodeSettingsRecord(const shared::Settings& settings, std::string_view releaseBanner) {
   std::string record(kSettingsRecordSize, ' ');
   const std::int16_t integers[kIntegerCount] = {settings.textColor,   settings.windowForeground,
                                                 settings.windowBackground, settings.boxType,
@@ -62,8 +62,8 @@ std::string EncodeSettingsRecord(const Settings& settings, std::string_view rele
   return record;
 }
 
-Settings DecodeSettingsRecord(std::string_view record) {
-  Settings settings;
+shared::Settings DecodeSettingsRecord(std::string_view record) {
+  shared::Settings settings;
   settings.textColor = GetInteger(record, 0);
   settings.windowForeground = GetInteger(record, 2);
   settings.windowBackground = GetInteger(record, 4);
@@ -75,8 +75,8 @@ Settings DecodeSettingsRecord(std::string_view record) {
   return settings;
 }
 
-Settings WithDamagedFieldsReset(Settings settings) {
-  const Settings defaults;
+shared::Settings WithDamagedFieldsReset(shared::Settings settings) {
+  const shared::Settings defaults;
   settings.textColor = InRangeOr(settings.textColor, 0, 15, defaults.textColor);
   settings.windowForeground = InRangeOr(settings.windowForeground, 0, 15, defaults.windowForeground);
   settings.windowBackground = InRangeOr(settings.windowBackground, 0, 7, defaults.windowBackground);
@@ -88,7 +88,7 @@ Settings WithDamagedFieldsReset(Settings settings) {
 
 std::string StoredDirectory(std::string_view directory, const dos::StartDirectory& start,
                             std::string_view startDirectory) {
-  if (IsBlank(directory)) directory = startDirectory;
+  if (IsBlankText(directory)) directory = startDirectory;
   if (directory == startDirectory &&
       (startDirectory.size() > kDirectoryFieldWidth || !start.IsNamedBy(startDirectory))) {
     return "";
@@ -98,9 +98,9 @@ std::string StoredDirectory(std::string_view directory, const dos::StartDirector
 
 namespace {
 
-Result<> WriteSettingsRecord(const Settings& settings, const dos::StartDirectory& start,
+Result<> WriteSettingsRecord(const shared::Settings& settings, const dos::StartDirectory& start,
                              std::string_view startDirectory, std::string_view releaseBanner) {
-  Settings stored = settings;
+  shared::Settings stored = settings;
   stored.homeDirectory = StoredDirectory(settings.homeDirectory, start, startDirectory);
   stored.sourceDirectory = StoredDirectory(settings.sourceDirectory, start, startDirectory);
   return dos::ReplaceRecord(start, kSettingsFileName, kSettingsRecordSize, 1,
@@ -109,9 +109,9 @@ Result<> WriteSettingsRecord(const Settings& settings, const dos::StartDirectory
 
 }  // namespace
 
-Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
+shared::Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
                       std::string_view releaseBanner) {
-  Settings settings;
+  shared::Settings settings;
   if (start.Holds(kSettingsFileName)) {
     const auto records = dos::RecordCount(start, kSettingsFileName, kSettingsRecordSize);
     if (records && *records == 0) {
@@ -131,12 +131,12 @@ Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDi
     // Where it cannot be written, the settings live in memory for this run.
     (void)WriteSettingsRecord(settings, start, startDirectory, releaseBanner);
   }
-  if (IsBlank(settings.homeDirectory)) settings.homeDirectory = startDirectory;
-  if (IsBlank(settings.sourceDirectory)) settings.sourceDirectory = startDirectory;
+  if (IsBlankText(settings.homeDirectory)) settings.homeDirectory = startDirectory;
+  if (IsBlankText(settings.sourceDirectory)) settings.sourceDirectory = startDirectory;
   return settings;
 }
 
-Result<> SaveSettings(const Settings& settings, const dos::StartDirectory& start,
+Result<> SaveSettings(const shared::Settings& settings, const dos::StartDirectory& start,
                       std::string_view startDirectory, std::string_view releaseBanner) {
   return WriteSettingsRecord(settings, start, startDirectory, releaseBanner);
 }

@@ -6,7 +6,7 @@
 
 #include "base/result.h"
 #include "dos/start_directory.h"
-#include "shell/settings.h"
+#include "shared_state/settings.h"
 
 namespace newskit::shell {
 
@@ -17,23 +17,23 @@ inline constexpr const char* kDefaultDirectory = "C:\\USAT";
 
 // The record layout: six 16-bit little-endian integers, then the home directory, the source
 // directory and the release banner, each 64 characters filled with blanks.
-std::string EncodeSettingsRecord(const Settings& settings, std::string_view releaseBanner);
+std::string EncodeSettingsRecord(const shared::Settings& settings, std::string_view releaseBanner);
 // The fields of a record as they stand, trailing blanks removed from the texts.
-Settings DecodeSettingsRecord(std::string_view record);
+shared::Settings DecodeSettingsRecord(std::string_view record);
 
 // Replaces every field outside its range (a damaged file) by its default.
-Settings WithDamagedFieldsReset(Settings settings);
+shared::Settings WithDamagedFieldsReset(shared::Settings settings);
 
 // Reads the settings of the start directory's settings file, or creates it with defaults.
 // `startDirectory` is the directory's DOS text, which a blank directory field stands for in
 // memory. When the file cannot be created or written, the settings are kept in memory only.
-Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
+shared::Settings LoadSettings(const dos::StartDirectory& start, std::string_view startDirectory,
                       std::string_view releaseBanner);
 
 // Writes the settings as record 1 of the settings file in the start directory, whichever directory
 // is current, replacing the file whole so that it never holds a part of a record. On failure the
 // reason, for a notice.
-Result<> SaveSettings(const Settings& settings, const dos::StartDirectory& start,
+Result<> SaveSettings(const shared::Settings& settings, const dos::StartDirectory& start,
                       std::string_view startDirectory, std::string_view releaseBanner);
 
 // A directory field as the record stores it: a blank one stands for the start directory; the

@@ -22,7 +22,7 @@ namespace newskit::news {
 namespace {
 
 namespace fs = std::filesystem;
-using shell::ScreenId;
+using shared::ScreenId;
 using test::AttrAt;
 using test::CharAt;
 using test::Keys;
@@ -74,16 +74,21 @@ class ArticlePathTest : public ::testing::Test {
   }
 
   ScreenId Browse(ScriptedConsole& console, bool rebuild = true) {
-    return SectionBrowser(console, settings, state, reading, rebuild);
+    return rebuild ? SectionBrowser(console, settings, reading)
+                   : SectionList(console, settings, reading);
   }
+  // The article list, and the article window when an article was chosen.
   ScreenId ListArticles(ScriptedConsole& console) {
-    return ArticleList(console, settings, state, reading);
+    const ScreenId next = ArticleList(console, settings, reading);
+    if (next != ScreenId::kArticleWindow) return next;
+    return ArticleWindow(console, settings, state, reading, start);
   }
 
   test::TempDir dir;
-  shell::Settings settings;
-  shell::RunState state;
+  shared::Settings settings;
+  shared::RunState state;
   ReadingState reading;
+  dos::StartDirectory start;
 };
 
 TEST_F(ArticlePathTest, TheSectionListStandsAtRowTwoColumnFourteenInItsOwnColours) {
@@ -115,7 +120,7 @@ TEST_F(ArticlePathTest, TheSectionListStandsAtRowTwoColumnFourteenInItsOwnColour
                   "TECHNOLOGY", "SCORES", "Bonus", "REAL ESTATE"}));
   EXPECT_EQ(reading.currentSection, 2);
   EXPECT_EQ(reading.currentFileName, "BANKING.USA");
-  EXPECT_EQ(reading.articleTitles, (Lines{"Rates Hold:", "Banks Merge:"}));
+  EXPECT_EQ(reading.articleTitleList, (Lines{"Rates Hold:", "Banks Merge:"}));
 }
 
 TEST_F(ArticlePathTest, HeadlinesScansTheHeadlineFileItself) {
@@ -123,7 +128,7 @@ TEST_F(ArticlePathTest, HeadlinesScansTheHeadlineFileItself) {
   ScriptedConsole console(Keys().Enter());
   EXPECT_EQ(Browse(console), ScreenId::kArticleList);
   EXPECT_EQ(reading.currentFileName, "headline.usa");
-  EXPECT_EQ(reading.articleTitles, (Lines{"Top Story Today:"}));
+  EXPECT_EQ(reading.articleTitleList, (Lines{"Top Story Today:"}));
 }
 
 TEST_F(ArticlePathTest, APacketWithoutSectionsSaysSoAndTheMainMenuFollows) {
@@ -163,7 +168,7 @@ TEST_F(ArticlePathTest, ATitleFileThatCannotBeWrittenIsToldWithItsReason) {
     const std::string notice = std::string("Cannot write STITLES.OLR: ") + c.reason;
     EXPECT_NE(test::FindOnRow(console.ScreenAtSleep(1), 10, notice), 0) << test::ScreenDump(console.Screen());
     EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "This packet lists no sections."), 0);
-    EXPECT_TRUE(reading.sectionTitles.empty());
+    EXPECT_TRUE(reading.sectionTitleList.empty());
     EXPECT_EQ(fs::is_directory(dir.Path() / "STITLES.OLR"), !c.needsOrdinaryUser);
     if (c.needsOrdinaryUser) {
       EXPECT_EQ(dir.Read("STITLES.OLR"), "OLD\r\n");
@@ -177,11 +182,11 @@ TEST_F(ArticlePathTest, ATitleWithoutASectionFileSoundsTheAlertAndTheListComesBa
   ScriptedConsole console(Keys().Enter());
   EXPECT_EQ(Browse(console), ScreenId::kSectionList);
   EXPECT_EQ(console.AlertCount(), 1);
-  EXPECT_TRUE(reading.articleTitles.empty());
+  EXPECT_TRUE(reading.articleTitleList.empty());
   // The list again, not rebuilt: the second title leads on.
   console.PushKeys(Keys().Down().Enter());
   EXPECT_EQ(Browse(console, false), ScreenId::kArticleList);
-  EXPECT_EQ(reading.articleTitles, (Lines{"A Story:"}));
+  EXPECT_EQ(reading.articleTitleList, (Lines{"A Story:"}));
 }
 
 TEST_F(ArticlePathTest, TheSectionListFromTheArticleReaderIsTheOneLoadedLast) {
@@ -212,7 +217,7 @@ TEST_F(ArticlePathTest, EscOnTheSectionListGivesTheMainMenu) {
     EXPECT_EQ(console.AlertCount(), 0);
     EXPECT_EQ(reading.currentSection, 1);
     EXPECT_EQ(reading.currentFileName, "NEWS.USA");
-    EXPECT_EQ(reading.articleTitles, (Lines{"A Story:"}));
+    EXPECT_EQ(reading.articleTitleList, (Lines{"A Story:"}));
   }
 }
 
@@ -240,7 +245,7 @@ TEST_P(SectionFileTest, AMissingFileIsNamedAndTheSectionListFollows) {
   EXPECT_EQ(console.AlertCount(), 0);
   if (c.notice.empty()) {
     EXPECT_TRUE(console.ScreensAtSleeps().empty());
-    EXPECT_EQ(reading.articleTitles, (Lines{"A Story:"}));
+    EXPECT_EQ(reading.articleTitleList, (Lines{"A Story:"}));
     return;
   }
   ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
@@ -250,7 +255,7 @@ TEST_P(SectionFileTest, AMissingFileIsNamedAndTheSectionListFollows) {
   // Centred in the notice window, columns 16 to 64.
   EXPECT_EQ(col, 16 + (49 - static_cast<int>(c.notice.size())) / 2) << test::ScreenDump(notice);
   EXPECT_NEAR(console.SecondsSlept(), settings.noticeSeconds, 0.1);
-  EXPECT_TRUE(reading.articleTitles.empty());
+  EXPECT_TRUE(reading.articleTitleList.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,7 +279,7 @@ TEST_F(ArticlePathTest, ADirectoryInTheSectionFilesPlaceIsNotCalledMissing) {
   ScriptedConsole console(Keys().Enter());
   EXPECT_EQ(Browse(console), ScreenId::kArticleList);
   EXPECT_TRUE(console.ScreensAtSleeps().empty());
-  EXPECT_TRUE(reading.articleTitles.empty());
+  EXPECT_TRUE(reading.articleTitleList.empty());
 }
 
 class ArticleReaderTest : public ArticlePathTest {
@@ -283,11 +288,12 @@ class ArticleReaderTest : public ArticlePathTest {
   void ChooseSection(const std::vector<std::pair<std::string, Lines>>& articles,
                      const std::string& sectionTitle = "NEWS") {
     dir.Write("NEWS.USA", Articles(articles));
-    reading.sectionTitles = {"SPORTS", sectionTitle};
+    reading.sectionTitleList = {"SPORTS", sectionTitle};
     reading.currentSection = 2;
     reading.currentFileName = "NEWS.USA";
-    reading.articleTitles.clear();
-    for (const auto& article : articles) reading.articleTitles.push_back(article.first);
+    reading.section = SectionFile::Read("NEWS.USA");
+    reading.articleTitleList.clear();
+    for (const auto& article : articles) reading.articleTitleList.push_back(article.first);
   }
 
   // The screen while the menu bar waited for its first key.

@@ -19,7 +19,7 @@ namespace newskit::news {
 namespace {
 
 namespace fs = std::filesystem;
-using shell::ScreenId;
+using shared::ScreenId;
 using test::AttrAt;
 using test::CharAt;
 using test::Keys;
@@ -78,12 +78,11 @@ class HeadlineScreensTest : public ::testing::Test {
 
   void WritePacketFile(const std::string& name, int lines) { dir.Write(name, Crlf(FileLines(name, lines))); }
 
-  ScreenId Headlines(ScriptedConsole& console) { return ScanHeadlines(console, settings, state, reading); }
-  ScreenId Sections(ScriptedConsole& console) { return SectionMenu(console, settings, state, reading); }
+  ScreenId Headlines(ScriptedConsole& console) { return ScanHeadlines(console, settings, reading); }
+  ScreenId Sections(ScriptedConsole& console) { return SectionMenu(console, settings, reading); }
 
   test::TempDir dir;
-  shell::Settings settings;
-  shell::RunState state;
+  shared::Settings settings;
   ReadingState reading;
 };
 
@@ -248,7 +247,7 @@ TEST_P(IgnoredAnswers, LeadOnlyBackToThePrompt) {
   WritePacketFile("HEADLINE.USA", 5);
   WritePacketFile("NEWS.USA", 5);
   reading.currentFileName = "NEWS.USA";
-  reading.sectionTitle = "News";
+  reading.sectionViewTitle = "News";
   const std::string& answer = GetParam();
   MarkingConsole console(Keys().Type(answer).Enter().Type("Q").Enter());
   EXPECT_EQ(Sections(console), ScreenId::kMainMenu);
@@ -259,7 +258,7 @@ TEST_P(IgnoredAnswers, LeadOnlyBackToThePrompt) {
   EXPECT_TRUE(Marked(prompt));
   EXPECT_EQ(RowText(prompt, 22, 42, 43), "  ");  // the field is empty again
   EXPECT_EQ(reading.currentFileName, "NEWS.USA");
-  EXPECT_EQ(reading.sectionTitle, "News");
+  EXPECT_EQ(reading.sectionViewTitle, "News");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IgnoredAnswers, ::testing::Values("", "01", " 1", "1 ", "0", "22", "X"),

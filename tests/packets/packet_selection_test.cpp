@@ -20,33 +20,34 @@ namespace newskit::packets {
 namespace {
 
 namespace fs = std::filesystem;
-using shell::RunState;
-using shell::ScreenId;
+using shared::RunState;
+using shared::ScreenId;
 using test::AttrAt;
 using test::RowText;
 using test::ScriptedConsole;
 using test::TempDir;
-using enum shell::ReadingMode;
+using enum shared::ReadingMode;
 
 class PacketSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Enter();
-    state.start = test::ClaimHere();
+    start = test::ClaimHere();
   }
   void MakePacket(const std::string& name, const std::vector<test::ZipMember>& members) {
     test::WriteZip(dir.Path() / name, members);
   }
   std::vector<std::string> WorkFiles() const { return test::EntryNames(dir.Path() / "USAT$$$"); }
   TempDir dir;
-  shell::Settings settings;
+  shared::Settings settings;
   RunState state;
+  dos::StartDirectory start;
 };
 
 TEST_F(PacketSelectionTest, NoArchiveShowsTheNoticeForTheNoticeTimeThenTheMainMenu) {
   dir.Write("USAT1221.TXT", "not a packet");
   ScriptedConsole console;
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 0);
   EXPECT_NEAR(console.SecondsSlept(), 6.0, 0.1);
   ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
@@ -63,9 +64,9 @@ TEST_F(PacketSelectionTest, NoArchiveShowsTheNoticeForTheNoticeTimeThenTheMainMe
 TEST_F(PacketSelectionTest, OffersTheArchivesInListingOrderAndUnpacksTheChosenOne) {
   MakePacket("USAT1221.ZIP", {{"HEADLINE.USA", "second\r\n"}, {"NEWS.USA", "n\r\n"}});
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "first\r\n"}});
-  state.readingMode = shell::ReadingMode::kHeadlines;
+  state.readingMode = shared::ReadingMode::kHeadlines;
   ScriptedConsole console({ui::keys::kDown, ui::keys::kEnter});
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kScanHeadlines);
+  EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kScanHeadlines);
   EXPECT_EQ(state.packetCount, 2);
   const ui::ScreenBuffer& picker = console.ScreenAtKey(1);
   EXPECT_EQ(RowText(picker, 9, 17, 28), "USAT1220.ZIP");
@@ -81,7 +82,7 @@ TEST_F(PacketSelectionTest, OffersTheArchivesInListingOrderAndUnpacksTheChosenOn
 }
 
 struct ModeCase {
-  shell::ReadingMode mode;
+  shared::ReadingMode mode;
   ScreenId next;
 };
 
@@ -92,10 +93,10 @@ TEST_P(NextScreenByMode, FollowsTheReadingMode) {
   dir.Enter();
   test::WriteZip(dir.Path() / "USAT0101.ZIP", {{"HEADLINE.USA", "h\r\n"}});
   RunState state;
-  state.start = test::ClaimHere();
+  const dos::StartDirectory start = test::ClaimHere();
   state.readingMode = GetParam().mode;
   ScriptedConsole console({ui::keys::kEnter});
-  EXPECT_EQ(SelectPacket(console, shell::Settings{}, state), GetParam().next);
+  EXPECT_EQ(SelectPacket(console, shared::Settings{}, state, start), GetParam().next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NextScreenByMode,
@@ -108,10 +109,10 @@ TEST_F(PacketSelectionTest, ASecondSelectionEmptiesTheWorkDirectoryOfTheFirstPac
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}, {"NEWS.USA", "a"}, {"SPORTS.USA", "a"}});
   MakePacket("USAT1221.ZIP", {{"HEADLINE.USA", "b"}});
   ScriptedConsole console({ui::keys::kEnter, ui::keys::kDown, ui::keys::kEnter});
-  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  ASSERT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   dir.Write("USAT$$$/STITLES.OLR", "NEWS\r\n");
   dir.Write("USAT$$$/MYNOTES.TXT", "mine");
-  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  ASSERT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"HEADLINE.USA", "MYNOTES.TXT"}));
   EXPECT_EQ(dir.Read("USAT$$$/HEADLINE.USA"), "b");
 }
@@ -143,7 +144,7 @@ TEST_F(PacketSelectionTest, AnArchiveThatCannotBeUnpackedIsNamedInANoticeAndCoun
       c.write(dir.Path() / "USAT1223.ZIP");
       state.readingMode = mode;
       ScriptedConsole console({ui::keys::kEnter});
-      EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+      EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
       EXPECT_EQ(state.packetCount, 0);
       ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
       EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "[ Notice ]"), 9);
@@ -161,7 +162,7 @@ TEST_F(PacketSelectionTest, EscBeforeAnyPacketUnpacksNothing) {
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}});
   state.readingMode = kHeadlines;
   ScriptedConsole console({ui::keys::kEsc});
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 0);
   EXPECT_EQ(console.AlertCount(), 0);
   EXPECT_TRUE(console.ScreensAtSleeps().empty());
@@ -174,12 +175,12 @@ TEST_F(PacketSelectionTest, EscKeepsThePacketUnpackedBefore) {
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}, {"NEWS.USA", "a"}});
   MakePacket("USAT1221.ZIP", {{"HEADLINE.USA", "b"}});
   ScriptedConsole console({ui::keys::kEnter});
-  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  ASSERT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   dir.Write("USAT$$$/STITLES.OLR", "NEWS\r\n");
   MakePacket("USAT1222.ZIP", {{"HEADLINE.USA", "c"}});  // the listing now finds three
   console.PushKeys({ui::keys::kDown, ui::keys::kEsc});
   state.readingMode = kArticles;
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 2);
   EXPECT_EQ(fs::current_path(), dir.Path() / "USAT$$$");
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"HEADLINE.USA", "NEWS.USA", "STITLES.OLR"}));
@@ -190,10 +191,10 @@ TEST_F(PacketSelectionTest, EscKeepsThePacketUnpackedBefore) {
 TEST_F(PacketSelectionTest, EscWhenTheWorkDirectoryWentCountsAsNoPacket) {
   MakePacket("USAT1220.ZIP", {{"HEADLINE.USA", "a"}});
   ScriptedConsole console({ui::keys::kEnter});
-  ASSERT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  ASSERT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   fs::remove_all(dir.Path() / "USAT$$$");
   console.PushKeys({ui::keys::kEsc});
-  EXPECT_EQ(SelectPacket(console, settings, state), ScreenId::kMainMenu);
+  EXPECT_EQ(SelectPacket(console, settings, state, start), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 0);
   EXPECT_EQ(fs::current_path(), dir.Path());
 }

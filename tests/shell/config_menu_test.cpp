@@ -19,6 +19,8 @@
 #include "ui/primitives.h"
 
 namespace newskit::shell {
+
+using shared::ScreenId;
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,21 +46,20 @@ Keys Exit() { return Keys().Left().Enter(); }
 Keys Choose(int n) { return Keys().Down(n - 1).Enter(); }
 
 // A style no dialog sets, so that a value left alone or reset shows.
-Settings Customised() {
+shared::Settings Customised() {
   return {.textColor = 2, .windowForeground = 14, .windowBackground = 4, .boxType = 2,
           .dividerKind = 2, .noticeSeconds = 5, .homeDirectory = "C:\\OLD\\HOME",
           .sourceDirectory = "C:\\OLD\\SRC"};
 }
 
-RunState StateIn(const TempDir& dir) {
-  RunState state;
-  state.startDirectory = dir.DosPath();
-  state.start = test::ClaimIn(dir.Path());
+shared::RunState StateIn(const TempDir& dir) {
+  shared::RunState state;
+  state.startDosPath = dir.DosPath();
   state.releaseBanner = kBanner;
   return state;
 }
 
-void ExpectSameSettings(const Settings& actual, const Settings& expected) {
+void ExpectSameSettings(const shared::Settings& actual, const shared::Settings& expected) {
   EXPECT_EQ(EncodeSettingsRecord(actual, ""), EncodeSettingsRecord(expected, ""));
 }
 
@@ -108,10 +109,10 @@ const test::GoldenScreen kMenuScreen{
 
 TEST(ConfigMenu, DrawsItsBarUnderItsTitleWithTheKeyHelp) {
   ScriptedConsole console(Exit());
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   settings.boxType = 7;
   TempDir dir;
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_TRUE(test::ScreenMatches(console.ScreenAtKey(1), kMenuScreen));
 }
 
@@ -160,9 +161,9 @@ const test::GoldenScreen kBoxTypeDialogScreen{
 
 TEST(ConfigMenu, TheBoxTypeDialogComesOnAClearedGroundInTheDefaultColours) {
   ScriptedConsole console(Keys().Then(Boxes()).Then(Choose(1)).Then(Exit()));
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   TempDir dir;
-  ConfigMenu(console, settings, StateIn(dir));
+  ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path()));
   EXPECT_TRUE(test::ScreenMatches(console.ScreenAtKey(2), kBoxTypeDialogScreen));
 }
 
@@ -181,9 +182,9 @@ class BoxTypeChoices : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(BoxTypeChoices, StoreTheirPairResetTheColoursAndRedrawTheMenuInTheNewStyle) {
   const BoxCase& c = GetParam();
   ScriptedConsole console(Keys().Then(Boxes()).Then(Choose(c.choice)).Then(Exit()));
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   TempDir dir;
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_EQ(settings.boxType, c.boxType);
   EXPECT_EQ(settings.dividerKind, c.dividerKind);
   EXPECT_EQ(settings.textColor, 7);
@@ -228,10 +229,10 @@ TEST(ConfigMenu, TheColourDialogsAskInTurnEachDrawnWithTheColoursChosenBefore) {
   // Red, White, Blue.
   ScriptedConsole console(
       Keys().Then(Colors()).Then(Choose(5)).Up().Enter().Then(Choose(2)).Then(Exit()));
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   settings.boxType = 4;
   TempDir dir;
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_EQ(settings.textColor, ui::kRed);
   EXPECT_EQ(settings.windowForeground, ui::kWhite);
   EXPECT_EQ(settings.windowBackground, ui::kBlue);
@@ -312,9 +313,9 @@ const test::GoldenScreen kHomeDirectoryScreen{
 
 TEST(ConfigMenu, TheDirectoryDialogsShowTheirDefaultAndAnEmptyField) {
   ScriptedConsole console(Keys().Then(Paths()).Type("x").Enter().Enter().Then(Exit()));
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   TempDir dir;
-  ConfigMenu(console, settings, StateIn(dir));
+  ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path()));
   const ui::ScreenBuffer& home = console.ScreenAtKey(4);
   EXPECT_TRUE(test::ScreenMatches(home, kHomeDirectoryScreen));
   EXPECT_TRUE(home.Cursor().visible);
@@ -347,15 +348,15 @@ TEST_P(PathAnswers, AreStoredInCapitalsOrAsTheDefault) {
   const PathCase& c = GetParam();
   ScriptedConsole console(
       Keys().Then(Paths()).Type(c.home).Enter().Type(c.source).Enter().Then(Exit()));
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   TempDir dir;
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_EQ(settings.homeDirectory, c.storedHome);
   EXPECT_EQ(settings.sourceDirectory, c.storedSource);
   EXPECT_EQ(console.AlertCount(), 0);
   EXPECT_EQ(console.KeysLeft(), 0u);
   // Nothing else changes.
-  Settings expected = Customised();
+  shared::Settings expected = Customised();
   expected.homeDirectory = c.storedHome;
   expected.sourceDirectory = c.storedSource;
   ExpectSameSettings(settings, expected);
@@ -376,9 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigMenu, RsrvdChangesNothingAndLeadsToTheMainMenu) {
   ScriptedConsole console(Rsrvd());
-  Settings settings = Customised();
+  shared::Settings settings = Customised();
   TempDir dir;
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   ExpectSameSettings(settings, Customised());
   EXPECT_FALSE(dir.Exists(kSettingsFileName));
   EXPECT_EQ(console.KeysLeft(), 0u);
@@ -395,8 +396,8 @@ TEST(ConfigMenu, SaveWritesTheStartDirectorysFileWhileTheWorkDirectoryIsCurrent)
                               .Then(Boxes()).Then(Choose(9))
                               .Then(Paths()).Type("d:\\news").Enter().Enter()
                               .Then(Save()));
-  Settings settings = Customised();
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  shared::Settings settings = Customised();
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_EQ(console.KeysLeft(), 0u);
   EXPECT_EQ(console.SecondsSlept(), 0.0);
 
@@ -421,8 +422,8 @@ TEST(ConfigMenu, ASaveRefusedByAReadOnlyStartDirectoryIsToldAndTheSettingsStay) 
     ~Writable() { fs::permissions(path, fs::perms::owner_all); }
   } writable{dir.Path()};
   ScriptedConsole console(Keys().Then(Boxes()).Then(Choose(9)).Then(Save()));
-  Settings settings = Customised();
-  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir)), ScreenId::kMainMenu);
+  shared::Settings settings = Customised();
+  EXPECT_EQ(ConfigMenu(console, settings, StateIn(dir), test::ClaimIn(dir.Path())), ScreenId::kMainMenu);
   EXPECT_EQ(settings.boxType, 8);
   EXPECT_EQ(settings.dividerKind, 8);
   EXPECT_FALSE(dir.Exists(kSettingsFileName));
@@ -441,7 +442,7 @@ TEST(ConfigMenu, ASaveRefusedByAReadOnlyStartDirectoryIsToldAndTheSettingsStay) 
 TEST(SaveSettingsOrTell, SavesQuietlyWhenTheFileCanBeWritten) {
   test::TempDir dir;
   test::ScriptedConsole console;
-  EXPECT_TRUE(SaveSettingsOrTell(console, Settings{}, StateIn(dir)));
+  EXPECT_TRUE(SaveSettingsOrTell(console, shared::Settings{}, StateIn(dir), test::ClaimIn(dir.Path())));
   EXPECT_EQ(dir.Read(kSettingsFileName).size(), kSettingsRecordSize);
   EXPECT_EQ(console.SecondsSlept(), 0.0);
 }
@@ -451,13 +452,13 @@ TEST(SaveSettingsOrTell, AFailureIsToldInANoticeWithTheReason) {
   test::ScriptedConsole console;
   // A start directory removed while the program runs takes no new file, whoever the user is.
   std::filesystem::create_directory(dir.Path() / "GONE");
-  RunState state;
-  state.startDirectory = dir.DosPath() + "\\GONE";
-  state.start = test::ClaimIn(dir.Path() / "GONE");
+  shared::RunState state;
+  state.startDosPath = dir.DosPath() + "\\GONE";
+  const dos::StartDirectory start = test::ClaimIn(dir.Path() / "GONE");
   std::filesystem::remove(dir.Path() / "GONE");
-  Settings settings;
+  shared::Settings settings;
   settings.noticeSeconds = 4;
-  EXPECT_FALSE(SaveSettingsOrTell(console, settings, state));
+  EXPECT_FALSE(SaveSettingsOrTell(console, settings, state, start));
   ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
   const std::string line = test::RowText(console.ScreensAtSleeps().front(), 10, 16, 64);
   EXPECT_NE(line.find("Settings not saved: No such file or directory"), std::string::npos) << line;

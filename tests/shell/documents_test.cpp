@@ -102,7 +102,7 @@ TEST_P(DocumentLineLimits, ShowTheDocumentWholeOrCutWithARowOfAsterisks) {
   dir.Write(c.name, Lines(c.lines));
   ScriptedConsole console({kEnd, kEsc});
   news::ReadingState reading;
-  ASSERT_TRUE(ShowDocument(console, Settings{}, reading, c.name, c.view, "[ T ]"));
+  ASSERT_TRUE(ShowDocument(console, shared::Settings{}, reading, c.name, c.view, "[ T ]"));
   EXPECT_EQ(reading.currentFileName, c.name);
   const ui::ScreenBuffer& atEnd = console.ScreenAtKey(2);
   const int lastRow = 2 + c.view.visibleRows;

@@ -15,6 +15,8 @@
 #include "ui/primitives.h"
 
 namespace newskit::shell {
+
+using shared::ScreenId;
 namespace {
 
 using test::AttrAt;
@@ -23,7 +25,7 @@ using test::RowText;
 using test::ScriptedConsole;
 using test::TempDir;
 using ui::MakeAttribute;
-using enum ReadingMode;
+using enum shared::ReadingMode;
 
 constexpr Date kToday{2026, 12, 22};
 const std::vector<std::string> kExit = {ui::keys::kLeft, ui::keys::kEnter};
@@ -200,7 +202,7 @@ TEST_F(SpineTest, KeysTypedDuringTheCreditsWaitForTheNextScreen) {
 }
 
 TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
-  const Settings custom{.textColor = 2, .windowForeground = 14, .windowBackground = 4, .boxType = 1,
+  const shared::Settings custom{.textColor = 2, .windowForeground = 14, .windowBackground = 4, .boxType = 1,
                         .homeDirectory = "C:\\H", .sourceDirectory = "C:\\S"};
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "x"));
   ScriptedConsole console(kExit);
@@ -214,8 +216,8 @@ TEST_F(SpineTest, WindowsTakeTheirStyleFromTheSettingsFile) {
 
 struct ChoiceCase {
   int rights;
-  ScreenId next;
-  ReadingMode mode;
+  shared::ScreenId next;
+  shared::ReadingMode mode;
 };
 
 class MainMenuChoices : public ::testing::TestWithParam<ChoiceCase> {};
@@ -223,9 +225,9 @@ class MainMenuChoices : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(MainMenuChoices, NameTheNextScreenAndRecordTheReadingMode) {
   const auto& c = GetParam();
   ScriptedConsole console(test::Keys().Right(c.rights).Enter());
-  RunState state;
+  shared::RunState state;
   state.readingMode = kArticles;
-  EXPECT_EQ(MainMenu(console, Settings{}, state), c.next);
+  EXPECT_EQ(MainMenu(console, shared::Settings{}, state), c.next);
   EXPECT_EQ(state.readingMode, c.mode);
 }
 
@@ -238,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(All, MainMenuChoices,
                                            ChoiceCase{5, ScreenId::kShutDown, kArticles}));
 
 struct NeedCase {
-  ScreenId screen;
+  shared::ScreenId screen;
   std::vector<std::string> keys;
   bool selectionRuns;  // the packet selection runs in the screen's place
 };
@@ -250,13 +252,13 @@ class PacketNeed : public ::testing::TestWithParam<NeedCase> {};
 TEST_P(PacketNeed, OnlyTheReadingScreensLeadToThePacketSelection) {
   TempDir dir;
   dir.Enter();
-  RunState state;
-  state.start = test::ClaimHere();
+  shared::RunState state;
+  const dos::StartDirectory start = test::ClaimHere();
   state.screenId = GetParam().screen;
-  Settings settings;
+  shared::Settings settings;
   news::ReadingState reading;
   ScriptedConsole console(GetParam().keys);
-  RunScreen(console, settings, state, reading);
+  RunScreen(console, settings, state, reading, start);
   const bool noticed = !console.ScreensAtSleeps().empty() &&
                        test::FindRow(console.ScreenAtSleep(1),
                                      "I was unable to locate any Directory Entries,") == 10;
@@ -275,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NeedCase{ScreenId::kConfigMenu, test::Keys().Left().Enter(), false}));
 
 struct EntryCase {
-  ScreenId asked;
-  ReadingMode mode;
+  shared::ScreenId asked;
+  shared::ReadingMode mode;
 };
 
 class ReadingScreenEntry : public ::testing::TestWithParam<EntryCase> {};
@@ -285,15 +287,15 @@ TEST_P(ReadingScreenEntry, WithoutAPacketTheSelectionRunsFirstAndNamesTheScreenA
   TempDir dir;
   dir.Enter();
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
-  RunState state;
-  state.start = test::ClaimHere();
+  shared::RunState state;
+  const dos::StartDirectory start = test::ClaimHere();
   state.readingMode = GetParam().mode;
   state.screenId = GetParam().asked;
-  Settings settings;
+  shared::Settings settings;
   ScriptedConsole console({ui::keys::kEnter});
   // The packet picker takes the Enter; the screen asked for comes next, not the main menu.
   news::ReadingState reading;
-  EXPECT_EQ(RunScreen(console, settings, state, reading), GetParam().asked);
+  EXPECT_EQ(RunScreen(console, settings, state, reading, start), GetParam().asked);
   EXPECT_EQ(state.packetCount, 1);
   EXPECT_EQ(RowText(console.ScreenAtKey(1), 9, 17, 28), "USAT1222.ZIP");
   EXPECT_TRUE(dir.Exists("USAT$$$/HEADLINE.USA"));
@@ -306,13 +308,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReadingScreenEntry,
 
 TEST_F(SpineTest, PktsChosenFirstLeadsBackToTheMainMenuAfterUnpacking) {
   test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"HEADLINE.USA", "h\r\n"}});
-  RunState state;
-  state.start = test::ClaimHere();
+  shared::RunState state;
+  const dos::StartDirectory start = test::ClaimHere();
   state.screenId = ScreenId::kPacketSelection;
-  Settings settings;
+  shared::Settings settings;
   ScriptedConsole console({ui::keys::kEnter});
   news::ReadingState reading;
-  EXPECT_EQ(RunScreen(console, settings, state, reading), ScreenId::kMainMenu);
+  EXPECT_EQ(RunScreen(console, settings, state, reading, start), ScreenId::kMainMenu);
   EXPECT_EQ(state.packetCount, 1);
 }
 

@@ -37,7 +37,7 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsWithTheStartDirectory) {
-  const Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
+  const shared::Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(Stored(), DefaultRecord(dir.DosPath()));
   EXPECT_EQ(settings.homeDirectory, dir.DosPath());
   EXPECT_EQ(settings.sourceDirectory, dir.DosPath());
@@ -48,7 +48,7 @@ TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsWithTheStartDirectory) {
 TEST_F(SettingsFileTest, AFileWithoutAWholeRecordGetsTheUsatDefaults) {
   for (const std::string& contents : {std::string(), std::string(203, 'x')}) {
     dir.Write(kSettingsFileName, contents);
-    const Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
+    const shared::Settings settings = LoadSettings(start, dir.DosPath(), kBanner);
     EXPECT_EQ(settings.homeDirectory, "C:\\USAT");
     EXPECT_EQ(settings.sourceDirectory, "C:\\USAT");
     EXPECT_EQ(Stored(), DefaultRecord("C:\\USAT")) << contents.size();
@@ -56,13 +56,13 @@ TEST_F(SettingsFileTest, AFileWithoutAWholeRecordGetsTheUsatDefaults) {
 }
 
 TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
-  const Settings custom{.textColor = 4, .windowForeground = 14, .windowBackground = 2, .boxType = 3,
+  const shared::Settings custom{.textColor = 4, .windowForeground = 14, .windowBackground = 2, .boxType = 3,
                         .dividerKind = 3, .noticeSeconds = 9, .homeDirectory = "D:\\NEWS",
                         .sourceDirectory = "C:\\IN"};
   const std::string tail(96, '\xAB');
   dir.Write(kSettingsFileName, EncodeSettingsRecord(custom, "old banner") + tail);
 
-  Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
+  shared::Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(loaded.textColor, 4);
   EXPECT_EQ(loaded.windowForeground, 14);
   EXPECT_EQ(loaded.windowBackground, 2);
@@ -85,7 +85,7 @@ TEST_F(SettingsFileTest, RecordOneIsReadAndSavedWithoutTouchingTheRest) {
 TEST_F(SettingsFileTest, SaveGoesToTheStartDirectoryWhateverIsCurrent) {
   std::filesystem::create_directory(dir.Path() / "USAT$$$");
   std::filesystem::current_path(dir.Path() / "USAT$$$");
-  Settings settings;
+  shared::Settings settings;
   settings.homeDirectory = "C:\\HOME";
   ASSERT_TRUE(SaveSettings(settings, start, dir.DosPath(), kBanner).Ok());
   EXPECT_TRUE(dir.Exists(kSettingsFileName));
@@ -96,7 +96,7 @@ TEST_F(SettingsFileTest, SaveGoesToTheStartDirectoryWhateverIsCurrent) {
 }
 
 TEST_F(SettingsFileTest, DirectoryFieldsAreCutToSixtyFourCharacters) {
-  Settings settings;
+  shared::Settings settings;
   settings.homeDirectory = "C:\\" + std::string(61, 'A');   // 64 characters
   settings.sourceDirectory = "C:\\" + std::string(62, 'B');  // 65 characters
   const std::string record = EncodeSettingsRecord(settings, kBanner);
@@ -107,12 +107,12 @@ TEST_F(SettingsFileTest, DirectoryFieldsAreCutToSixtyFourCharacters) {
 }
 
 TEST_F(SettingsFileTest, BlankDirectoriesBecomeTheStartDirectoryWithoutRewriting) {
-  Settings blank;
+  shared::Settings blank;
   blank.homeDirectory = "";
   blank.sourceDirectory = "C:\\SRC";
   const std::string record = EncodeSettingsRecord(blank, "written before");
   dir.Write(kSettingsFileName, record);
-  const Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
+  const shared::Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
   EXPECT_EQ(loaded.homeDirectory, dir.DosPath());
   EXPECT_EQ(loaded.sourceDirectory, "C:\\SRC");
   EXPECT_EQ(Stored(), record);
@@ -139,7 +139,7 @@ TEST_F(SettingsFileTest, ALinkOfItsNameIsReplacedOnSaveAndWhatItLeadsToKept) {
   const std::string theirs(300, 't');
   elsewhere.Write("theirs.cfg", theirs);
   std::filesystem::create_symlink(elsewhere.Path() / "theirs.cfg", dir.Path() / kSettingsFileName);
-  ASSERT_TRUE(SaveSettings(Settings{}, start, dir.DosPath(), kBanner).Ok());
+  ASSERT_TRUE(SaveSettings(shared::Settings{}, start, dir.DosPath(), kBanner).Ok());
   EXPECT_EQ(elsewhere.Read("theirs.cfg"), theirs);
   EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / kSettingsFileName));
   EXPECT_EQ(Stored().substr(0, kSettingsRecordSize), DefaultRecord(dir.DosPath()));
@@ -156,7 +156,7 @@ TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
   TempDir dir;
   dir.Enter();
   const dos::StartDirectory start = test::ClaimHere();
-  const Settings good{.textColor = 2, .windowForeground = 3, .windowBackground = 4, .boxType = 5,
+  const shared::Settings good{.textColor = 2, .windowForeground = 3, .windowBackground = 4, .boxType = 5,
                       .dividerKind = 1, .noticeSeconds = 10, .homeDirectory = "C:\\H",
                       .sourceDirectory = "C:\\S"};
   std::string record = EncodeSettingsRecord(good, kBanner);
@@ -165,8 +165,8 @@ TEST_P(DamagedSettings, AnOutOfRangeFieldFallsBackToItsDefaultForTheRun) {
   record[offset + 1] = static_cast<char>(static_cast<std::uint16_t>(value) >> 8);
   dir.Write(kSettingsFileName, record);
 
-  const Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
-  const Settings defaults;
+  const shared::Settings loaded = LoadSettings(start, dir.DosPath(), kBanner);
+  const shared::Settings defaults;
   const std::int16_t fields[] = {loaded.textColor, loaded.windowForeground, loaded.windowBackground,
                                  loaded.boxType, loaded.dividerKind, loaded.noticeSeconds};
   const std::int16_t goodFields[] = {2, 3, 4, 5, 1, 10};
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DamagedSettings,
                                            DamageCase{10, 3601}));
 
 TEST(SettingsRanges, BoundaryValuesAreKept) {
-  const Settings checked = WithDamagedFieldsReset(Settings{.textColor = 15, .windowForeground = 0,
+  const shared::Settings checked = WithDamagedFieldsReset(shared::Settings{.textColor = 15, .windowForeground = 0,
                                                            .windowBackground = 7, .boxType = 0,
                                                            .dividerKind = 8, .noticeSeconds = 3600});
   EXPECT_EQ(checked.textColor, 15);
@@ -212,7 +212,7 @@ TEST(SettingsFileFailures, AnUnwritableStartDirectoryKeepsTheSettingsInMemory) {
   std::filesystem::remove(dir.Path() / "GONE");
   const std::string startText = dir.DosPath() + "\\GONE";
   const dos::StartDirectory start = test::ClaimHere();
-  const Settings settings = LoadSettings(start, startText, kBanner);
+  const shared::Settings settings = LoadSettings(start, startText, kBanner);
   std::filesystem::current_path(dir.Path());
   EXPECT_EQ(settings.homeDirectory, startText);
   EXPECT_EQ(settings.boxType, 7);

@@ -6,7 +6,7 @@
 
 #include "ui/window_style.h"
 
-namespace newskit::shell {
+namespace newskit::shared {
 
 struct Settings {
   std::int16_t textColor = 7;
@@ -22,4 +22,4 @@ struct Settings {
   ui::WindowStyle Style() const { return {boxType, textColor, windowForeground, windowBackground}; }
 };
 
-}  // namespace newskit::shell
+}  // namespace newskit::shared

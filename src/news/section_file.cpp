@@ -1,0 +1,93 @@
+#include "news/section_file.h"
+
+#include <unordered_map>
+
+#include "base/blank.h"
+#include "dos/text_file.h"
+
+namespace newskit::news {
+
+bool IsArticleTitleLine(std::string_view line) {
+  if (line.empty() || static_cast<unsigned char>(line.front()) <= 32 || line.starts_with("24-HOUR")) {
+    return false;
+  }
+  const auto last = line.find_last_not_of(' ');
+  return last != std::string_view::npos && line[last] == ':';
+}
+
+SectionFile SectionFile::Read(std::string_view fileName) {
+  SectionFile file;
+  if (auto reader = dos::TextFileReader::Open(fileName)) {
+    std::string line;
+    while (reader->ReadLine(line)) file.AddLine(line);
+  }
+  file.FindArticles();
+  return file;
+}
+
+SectionFile SectionFile::FromLines(std::vector<std::string> lines) {
+  SectionFile file;
+  for (const std::string& line : lines) file.AddLine(line);
+  file.FindArticles();
+  return file;
+}
+
+void SectionFile::AddLine(std::string_view line) {
+  lines_.push_back({bytes_.size(), line.size()});
+  bytes_.append(line);
+}
+
+std::string_view SectionFile::Line(std::size_t index) const {
+  const Span& span = lines_[index];
+  return std::string_view(bytes_).substr(span.offset, span.length);
+}
+
+std::size_t SectionFile::TextEndFrom(std::size_t begin) const {
+  std::size_t end = begin;
+  while (end < lines_.size() && !IsBlankText(Line(end))) ++end;
+  return end;
+}
+
+void SectionFile::FindArticles() {
+  // The first line of each title-shaped text, which is where an article of that title reads.
+  std::unordered_map<std::string_view, std::size_t> firstOfItsText;
+  bool blankSinceTitle = false;  // the title scan state
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view line = Line(i);
+    const bool titleShaped = IsArticleTitleLine(line);
+    if (titleShaped) firstOfItsText.try_emplace(line, i);
+    if (blankSinceTitle && titleShaped) {
+      const std::size_t first = firstOfItsText.at(line);
+      articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
+      blankSinceTitle = false;
+    }
+    if (IsBlankText(line)) blankSinceTitle = true;
+  }
+}
+
+std::vector<std::string> SectionFile::Lines(std::size_t begin, std::size_t end) const {
+  std::vector<std::string> lines;
+  lines.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) lines.emplace_back(Line(i));
+  return lines;
+}
+
+std::vector<std::string> SectionFile::Titles() const {
+  std::vector<std::string> titles;
+  titles.reserve(articles_.size());
+  for (const Article& article : articles_) titles.emplace_back(Title(article));
+  return titles;
+}
+
+std::vector<std::string> SectionFile::Text(const Article& article) const {
+  return Lines(article.textBegin, article.textEnd);
+}
+
+std::vector<std::string> SectionFile::TextUnder(std::string_view titleLine) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (Line(i) == titleLine) return Lines(i + 1, TextEndFrom(i + 1));
+  }
+  return {};
+}
+
+}  // namespace newskit::news

@@ -1,0 +1,66 @@
+#pragma once
+// One reading of a section file (or of the headline file, which is read as one): its lines, and
+// the articles in it as the reader sees them. The article list shows their titles, the article
+// window one article's text, and find looks through both; the file is read once for all of them.
+//
+// The rules:
+// - a title is a title-shaped line (IsArticleTitleLine) that follows a blank line since the title
+//   before it (or the start of the file): the title scan state starts afresh with each reading;
+// - an article's text is the run of lines after the first line of the file equal to its title,
+//   up to the first blank line or the end of the file; so two articles of one title show the
+//   text of the first, and a title that is no line of the file has no text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace newskit::news {
+
+// Whether a line has the shape of an article title: a first character above code 32, ":" last
+// once trailing spaces are gone, and not "24-HOUR" at its start.
+bool IsArticleTitleLine(std::string_view line);
+
+struct Article {
+  std::size_t titleLine = 0;  // the line (from 0) of the title as the list found it
+  std::size_t textBegin = 0;  // the lines [textBegin, textEnd) are its text
+  std::size_t textEnd = 0;
+};
+
+class SectionFile {
+ public:
+  // Reads the file of the current directory (the work directory) by its name, in any letter case;
+  // a file that cannot be opened or read reads as one without lines.
+  static SectionFile Read(std::string_view fileName);
+  // The same over lines already read, for what holds a file's bytes in memory.
+  static SectionFile FromLines(std::vector<std::string> lines);
+
+  std::size_t LineCount() const { return lines_.size(); }
+  std::string_view Line(std::size_t index) const;
+  const std::vector<Article>& Articles() const { return articles_; }
+
+  std::string_view Title(const Article& article) const { return Line(article.titleLine); }
+  // Every title in file order, as the article list shows them.
+  std::vector<std::string> Titles() const;
+  std::vector<std::string> Text(const Article& article) const;
+  // The text under the first line equal to `titleLine`; none when no line is.
+  std::vector<std::string> TextUnder(std::string_view titleLine) const;
+
+ private:
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  void AddLine(std::string_view line);
+  // Finds the titles and their texts once every line is in.
+  void FindArticles();
+  std::vector<std::string> Lines(std::size_t begin, std::size_t end) const;
+  // The end of the text that starts at `begin`: the first blank line at or after it, or the end.
+  std::size_t TextEndFrom(std::size_t begin) const;
+
+  std::string bytes_;
+  std::vector<Span> lines_;
+  std::vector<Article> articles_;
+};
+
+}  // namespace newskit::news
