@@ -5,6 +5,7 @@
 #include "ui/console/keys.h"
 #include "ui/menu_bar.h"
 #include "ui/primitives.h"
+#include "ui/lines_view.h"
 #include "ui/scroll_view.h"
 
 namespace newskit::news {
@@ -18,67 +19,6 @@ constexpr ui::Point kFirstText{4, 5};
 constexpr ui::Point kMenuBarCorner{22, 14};
 constexpr int kMenuBarBoxType = 3;
 constexpr const char* kMenuItems = "Article Section Menu File Print";
-
-// The article text keeps its own colours whatever the settings say.
-void PrintRow(ui::Console& console, int screenRow, std::string_view row) {
-  ui::PrintAt(console, screenRow, kFirstText.col, ui::kWhite, ui::kBlue, row);
-}
-
-// An article of more rows than fit above the menu bar: 18 rows at a time, drawn over the scroll
-// model, with the text viewer's position mark in the right side of the frame.
-class LongArticleView : public ui::ScrollView {
- public:
-  LongArticleView(ui::Console& console, const ui::WindowStyle& style,
-                  const std::vector<std::string>& rows)
-      : console_(console), style_(style), rows_(rows) {}
-
-  void DrawPage(const ui::ScrollState& state) override {
-    const std::string blank(static_cast<std::size_t>(kArticleWidth), ' ');
-    for (int i = 1; i <= state.visibleRows; ++i) {
-      ui::DirectWrite(console_, blank, kFirstText.row + i - 1, kFirstText.col, style_.FrameAttribute());
-      PrintRow(console_, kFirstText.row + i - 1, Row(state.top + i - 1));
-    }
-    DrawPositionMark(state);
-  }
-
-  // The text moves by one row and only the row coming into view is written.
-  void DrawStep(const ui::ScrollState& /*before*/, const ui::ScrollStep& step) override {
-    const ui::ScrollState& state = step.state;
-    ui::ScrollRegion(console_, ui::Rect::At(kFirstText, state.visibleRows, kArticleWidth), 1,
-                     step.scrolled, "");
-    if (step.scrolled > 0) {
-      PrintRow(console_, kFirstText.row + state.visibleRows - 1, Row(state.top + state.visibleRows - 1));
-    } else {
-      PrintRow(console_, kFirstText.row, Row(state.top));
-    }
-    DrawPositionMark(state);
-  }
-
- private:
-  const std::string& Row(int k) const { return rows_[static_cast<std::size_t>(k - 1)]; }
-
-  // The mark stands in the frame's right side, whose cell comes back when the mark moves on.
-  void DrawPositionMark(const ui::ScrollState& state) {
-    const float ratio = static_cast<float>(state.count - state.visibleRows) /
-                        static_cast<float>(state.visibleRows);
-    const int markRow = kFirstText.row - 1 +
-                        ui::PositionMarkRow(state.top, state.count, ratio, state.visibleRows);
-    if (shownRow_ != 0) {
-      console_.WriteCells(std::string(1, static_cast<char>(underMark_.character)), shownRow_,
-                          kWindowRight, underMark_.attribute);
-    }
-    underMark_ = console_.Screen().At(markRow, kWindowRight);
-    const char mark = ui::PositionMarkChar(ui::PositionMarkFor(state.top, state.count, state.MaxTop()));
-    console_.WriteCells(std::string(1, mark), markRow, kWindowRight, style_.FrameAttribute());
-    shownRow_ = markRow;
-  }
-
-  ui::Console& console_;
-  const ui::WindowStyle style_;
-  const std::vector<std::string>& rows_;
-  int shownRow_ = 0;  // the screen row of the mark; 0 while none has been drawn
-  ui::Cell underMark_;
-};
 
 }  // namespace
 
@@ -122,15 +62,21 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
   const std::string title = ArticleWindowTitle(titleLine);
   ui::DrawBox(console, window, style, ui::TitleThatFits(title, window));
 
-  const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
-                                 style.windowBackground};
-  if (!scrolls) {
-    for (int k = 1; k <= count; ++k) PrintRow(console, k + 3, rows[static_cast<std::size_t>(k - 1)]);
-    return static_cast<ArticleChoice>(ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, ""));
-  }
-  LongArticleView view(console, style, rows);
+  // Every article stands on the scroll model; one that fits above the bar cannot move, and only
+  // one that scrolls has a position mark, in the right side of the frame.
+  ui::LinesLook look;
+  look.firstRow = kFirstText;
+  look.width = kArticleWidth;
+  look.textFg = ui::kWhite;  // the article text keeps its own colours whatever the settings say
+  look.textBg = ui::kBlue;
+  look.rowGround = style.FrameAttribute();
+  if (scrolls) look.mark = ui::PositionMarkPlace{kWindowRight, style.FrameAttribute(), true};
+  ui::LinesView view(console, look, rows);
   ui::ScrollState state = ui::StartScroll(ui::ScrollMode::kTop, count, kRowsAboveTheMenuBar);
   view.DrawPage(state);
+
+  const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
+                                 style.windowBackground};
   const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](std::string_view key) {
     const ui::ScrollKey movement = ui::ScrollKeyFor(ui::keys::LastCode(key));
     if (movement == ui::ScrollKey::kOther) return false;

@@ -23,7 +23,6 @@ using shared::ScreenId;
 constexpr std::string_view kHeadlineFileName = "headline.usa";  // as the section table spells it
 constexpr int kMaxLines = 300;
 constexpr ui::Point kViewerCorner{2, 4};
-constexpr int kScrollByKeys = 0;
 constexpr int kDoubleLinesWithShadow = 5;
 
 // Both viewers write in their own colours; only the headline screen takes the box type from the
@@ -34,9 +33,8 @@ ui::WindowStyle ViewerStyle(int boxType) { return {boxType, ui::kBrightWhite, ui
 // program with the notice naming it.
 void ViewCurrentFile(ui::Console& console, const shared::Settings& settings, const ReadingState& reading,
                      int boxType, int visibleRows, int width, std::string_view title) {
-  const int count = ui::TextViewer(console, reading.currentFileName, kMaxLines, kViewerCorner,
-                                   ViewerStyle(boxType), visibleRows, width, title, kScrollByKeys);
-  if (count == 0) ui::FileErrorNotice(console, settings.Style(), reading.currentFileName);
+  ui::ViewFileOrEnd(console, reading.currentFileName, kMaxLines, {kViewerCorner, visibleRows, width},
+                    ViewerStyle(boxType), title, settings.Style());
 }
 
 struct MenuRow {

@@ -12,7 +12,6 @@ namespace newskit::shell {
 namespace {
 
 constexpr ui::Point kViewerCorner{2, 4};
-constexpr int kScrollByKeys = 0;
 
 void PrintDocumentHelp(ui::Console& console) { ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEsc); }
 
@@ -20,10 +19,8 @@ void PrintDocumentHelp(ui::Console& console) { ui::PrintKeyHelp(console, ui::Key
 void ViewDocument(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
                   std::string_view fileName, const DocumentView& view, std::string_view title) {
   reading.currentFileName = fileName;
-  int visibleRows = view.visibleRows;
-  const int count = ui::TextViewer(console, fileName, view.lineLimit, kViewerCorner, settings.Style(),
-                                   visibleRows, view.width, title, kScrollByKeys);
-  if (count == 0) ui::FileErrorNotice(console, settings.Style(), reading.currentFileName);
+  ui::ViewFileOrEnd(console, fileName, view.lineLimit, {kViewerCorner, view.visibleRows, view.width},
+                    settings.Style(), title, settings.Style());
 }
 
 }  // namespace

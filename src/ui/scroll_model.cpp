@@ -27,7 +27,8 @@ ScrollStep StepEntry(ScrollState state, int direction) {
 ScrollStep Page(ScrollState state, int direction) {
   const int row = state.Row();
   int top = state.top + direction * state.visibleRows;
-  const bool refused = top < 1 || top > state.MaxTop();
+  // A page that cannot move at all (no rows: an empty text) is refused as well.
+  const bool refused = top < 1 || top > state.MaxTop() || state.visibleRows == 0;
   top = std::clamp(top, 1, state.MaxTop());
   state.top = top;
   state.current = state.mode == ScrollMode::kTop ? top : top + row - 1;
@@ -103,8 +104,10 @@ ScrollKey ScrollKeyFor(int code) {
 }
 
 ScrollState StartScroll(ScrollMode mode, int count, int visibleRows) {
-  const int rows =
-      mode == ScrollMode::kWrap ? count : std::clamp(visibleRows, 1, std::max(count, 1));
+  count = std::max(count, 0);
+  const int rows = mode == ScrollMode::kWrap ? count
+                   : count == 0              ? 0
+                                             : std::clamp(visibleRows, 1, count);
   return {mode, count, rows, 1, 1};
 }
 

@@ -27,8 +27,8 @@ enum class ScrollMode { kCursor, kTop, kWrap };
 
 struct ScrollState {
   ScrollMode mode = ScrollMode::kCursor;
-  int count = 0;        // entries or lines, at least 1
-  int visibleRows = 1;  // rows of the window, 1 to count
+  int count = 0;        // entries or lines
+  int visibleRows = 1;  // rows of the window, 1 to count (0 for no lines)
   int top = 1;          // the entry in the first row
   int current = 1;      // the highlighted entry; equal to top in kTop
   bool operator==(const ScrollState&) const = default;
@@ -40,7 +40,8 @@ struct ScrollState {
 };
 
 // The state at the start: the first entry current and on top, the window lowered to `count` rows
-// when it asks for more (and to kWrap's whole list always). Needs count >= 1.
+// when it asks for more (and to kWrap's whole list always). A count of 0 (an empty text) has no
+// rows, and every key is refused.
 ScrollState StartScroll(ScrollMode mode, int count, int visibleRows);
 
 struct ScrollStep {

@@ -24,19 +24,43 @@ int LoadTextLines(dos::TextFileReader& reader, std::vector<std::string>& lines);
 // A line as the viewer shows it: cut or padded with blanks to exactly `width` characters.
 std::string FitLine(std::string_view line, int width);
 
-// Shows the lines in a window whose top-left corner is `corner`, with `width` text columns and
-// `visibleRows` rows (lowered to the line count when the text is shorter, and rows and width to
-// what fits on the screen), scrolled by the cursor keys until Esc. The frame and divider are in
-// the style's frame colours, the text and the position mark in its text colour. Mode 0, scrolling
-// by keys, is the only mode; other values act as 0. No lines: nothing is drawn.
-void ViewLines(Console& console, Point corner, const WindowStyle& style,
-               std::span<const std::string> lines, int& visibleRows, int width,
-               std::string_view title, int mode);
+// Where a text window stands: its frame's top-left corner, its text rows (lowered to the line
+// count when the text is shorter, and to what fits on the screen) and its text columns (likewise).
+struct TextWindow {
+  Point corner;
+  int visibleRows = 1;
+  int width = 1;
+};
+
+// Shows the lines in the window, scrolled by the cursor keys until Esc. The frame and divider are
+// in the style's frame colours, the text and the position mark in its text colour. Returns the
+// rows shown; no lines: nothing is drawn and 0 returned.
+int ViewLines(Console& console, const TextWindow& window, const WindowStyle& style,
+              std::span<const std::string> lines, std::string_view title);
+
+// The lines of a text file, read apart from showing them: the count as LoadTextLines gives it,
+// and the lines themselves (as many as the count says).
+struct TextFileLines {
+  int count = 0;
+  std::vector<std::string> lines;
+};
+TextFileLines ReadTextFile(std::string_view fileName, int maxLines);
+
+// What the viewer did: the count of LoadTextLines, and the rows the window showed.
+struct ViewedText {
+  int lineCount = 0;
+  int visibleRows = 0;
+};
 
 // Reads up to maxLines lines of the file and shows them with ViewLines; a cut text ends with a
-// row of asterisks. Returns the count of LoadTextLines; for 0 (no file) and -1 nothing is drawn.
-int TextViewer(Console& console, std::string_view fileName, int maxLines, Point corner,
-               const WindowStyle& style, int& visibleRows, int width, std::string_view title,
-               int mode);
+// row of asterisks. For a line count of 0 (no file) and -1 nothing is drawn.
+ViewedText TextViewer(Console& console, std::string_view fileName, int maxLines,
+                      const TextWindow& window, const WindowStyle& style, std::string_view title);
+
+// A file known to exist, in the viewer; one that yields nothing ends the program with the
+// file-error notice naming it, in `noticeStyle`.
+void ViewFileOrEnd(Console& console, std::string_view fileName, int maxLines,
+                   const TextWindow& window, const WindowStyle& style, std::string_view title,
+                   const WindowStyle& noticeStyle);
 
 }  // namespace newskit::ui

@@ -61,9 +61,14 @@ class TextViewerTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_.Enter(); }
 
+  // The viewer's line count; `visibleRows` asks for the rows and becomes the rows shown, when
+  // the text was shown.
   int View(ScriptedConsole& console, std::string_view name, int maxLines, int& visibleRows,
            int width) {
-    return TextViewer(console, name, maxLines, {kRow, kCol}, kStyle, visibleRows, width, "[ Text ]", 0);
+    const ViewedText viewed =
+        TextViewer(console, name, maxLines, {{kRow, kCol}, visibleRows, width}, kStyle, "[ Text ]");
+    if (viewed.visibleRows != 0) visibleRows = viewed.visibleRows;
+    return viewed.lineCount;
   }
 
   // Checks the text rows show lines top.. of `lines` and that the mark column holds exactly one
