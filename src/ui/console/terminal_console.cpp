@@ -68,7 +68,7 @@ namespace {
 // and a wait.
 int gSignalPipe[2] = {-1, -1};
 
-constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 7> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 std::array<struct sigaction, kSignals.size()> gPreviousActions{};
 
 // SIGCONTs so far, and how many there had been at the last SIGTSTP: a suspend must not stop the
@@ -203,9 +203,14 @@ bool TerminalConsole::Start(std::string& error) {
   leaveok(stdscr, TRUE);  // ncurses never moves the cursor: the painter places it
   set_escdelay(25);
   // Ctrl+S would freeze the screen without a word; the program has no use for flow control.
+  // Ctrl+\ would have the terminal send SIGQUIT, whose default action ends the program at once,
+  // the terminal left as it was and the packet files behind: without a quit character it is a
+  // byte like any other control key, and refused. The modes are the program's (def_prog_mode),
+  // so they come back after a suspend; endwin gives the terminal its own again.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
@@ -303,13 +308,18 @@ void TerminalConsole::Close() {
 }
 
 void TerminalConsole::UpdateSize() {
+  // A SIGWINCH that leaves the size as it was (a tmux or screen client attaching again, a window
+  // manager's nudge) changes nothing the terminal shows: painting it all again would only flicker.
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    fullRedraw_ = true;  // the size cannot be known: the screen is painted afresh to be sure
+    return;
+  }
+  if (size.ws_row != LINES || size.ws_col != COLS) {
     resize_term(size.ws_row, size.ws_col);
     QuietCurses();
+    fullRedraw_ = true;
   }
-  fullRedraw_ = true;
 }
 
 void TerminalConsole::Suspend() {
@@ -370,12 +380,14 @@ void TerminalConsole::Resume() {
   doupdate();
   QuietCurses();
   cursorVisibility_ = -1;
+  // Whatever the terminal showed meanwhile is not known.
+  fullRedraw_ = true;
   UpdateSize();
 }
 
 void TerminalConsole::HandleSignals() {
   unsigned char received[64];
-  bool interrupt = false, terminate = false, hungUp = false, stop = false, resize = false;
+  bool interrupt = false, terminate = false, hungUp = false, quit = false, stop = false, resize = false;
   for (;;) {
     const ssize_t count = read(gSignalPipe[0], received, sizeof received);
     if (count <= 0) break;
@@ -384,6 +396,7 @@ void TerminalConsole::HandleSignals() {
         case SIGINT: interrupt = true; break;
         case SIGTERM: terminate = true; break;
         case SIGHUP: hungUp = true; break;
+        case SIGQUIT: quit = true; break;
         case SIGTSTP: stop = true; break;
         case SIGCONT: break;  // counted by the handler
         case SIGWINCH: resize = true; break;
@@ -393,6 +406,7 @@ void TerminalConsole::HandleSignals() {
   }
   if (hungUp) throw ProgramEnd{128 + SIGHUP, "", true};
   if (terminate) throw ProgramEnd{128 + SIGTERM, "", true};
+  if (quit) throw ProgramEnd{128 + SIGQUIT, "", true};
   if (interrupt) throw ProgramEnd{128 + SIGINT, "", true};
   if (stop) {
     Suspend();
