@@ -283,6 +283,7 @@ bool TerminalConsole::Start(std::string& error) {
       setText(glyph, std::string_view(&narrow.ch, 1));
     }
   }
+  canHideCursor_ = !capabilities.civis.empty();
   painter_.emplace(capabilities);
   // ncurses' own first refresh (its set-up of the terminal and a cleared screen), then nothing
   // more of its drawing: everything after comes from the painter.
@@ -499,8 +500,14 @@ void TerminalConsole::Present() {
     curs_set(0);
     cursorVisibility_ = 0;
   }
-  const int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
-  const int cursorCol = layout.left + buffer.CursorCol() - 1;
+  int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
+  int cursorCol = layout.left + buffer.CursorCol() - 1;
+  if (visibility == 0 && !canHideCursor_ && COLS > 0) {
+    // Left where the last write ended, the cursor would sit on a menu bar or a divider.
+    const std::size_t place = terminal::HidingPlace(wanted_);
+    cursorRow = static_cast<int>(place / static_cast<std::size_t>(COLS));
+    cursorCol = static_cast<int>(place % static_cast<std::size_t>(COLS));
+  }
   Send(painter_->Update(wanted_, cursorRow, cursorCol));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);

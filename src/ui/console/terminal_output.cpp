@@ -120,6 +120,7 @@ Capabilities CurrentCapabilities() {
   c.rmacs = StringCapability("rmacs");
   c.smam = StringCapability("smam");
   c.rmam = StringCapability("rmam");
+  c.civis = StringCapability("civis");
   c.bce = FlagCapability("bce");
   c.am = FlagCapability("am");
   c.xenl = FlagCapability("xenl");
@@ -138,6 +139,13 @@ std::optional<Capabilities> CapabilitiesOf(const char* term) {
   del_curterm(cur_term);
   set_curterm(previous);
   return capabilities;
+}
+
+std::size_t HidingPlace(std::span<const TermCell> cells) {
+  for (std::size_t i = cells.size(); i > 0; --i) {
+    if (cells[i - 1].Blank() && !cells[i - 1].reverse) return i - 1;
+  }
+  return cells.empty() ? 0 : cells.size() - 1;
 }
 
 std::string Expand(const std::string& capability, int p1, int p2) {

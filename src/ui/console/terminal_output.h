@@ -14,6 +14,7 @@
 // so a scroll that would disturb cells outside the moved rectangle pays for putting them back.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,6 +54,7 @@ struct Capabilities {
   std::string el, ech, clear;
   std::string sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs;
   std::string smam, rmam;
+  std::string civis;
   bool bce = false;   // erasing paints the current background colour
   bool am = false;    // writing the last column moves on to the next row
   bool xenl = false;  // ... only when the next character comes
@@ -64,6 +66,11 @@ Capabilities CurrentCapabilities();
 // Those of a named terminal type, read without disturbing the current description; nothing for a
 // type the terminfo database does not know.
 std::optional<Capabilities> CapabilitiesOf(const char* term);
+
+// Where a cursor that the terminal cannot hide shows least: the last blank of the cells that is
+// not in reverse video (under a centred screen, the terminal's ground), else the last cell. An
+// index into `cells`.
+std::size_t HidingPlace(std::span<const TermCell> cells);
 
 // A capability with its parameters filled in and its padding left out.
 std::string Expand(const std::string& capability, int p1 = 0, int p2 = 0);

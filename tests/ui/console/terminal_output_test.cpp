@@ -790,6 +790,26 @@ TEST(Shows, ABlankShowsItsColoursWhateverItsBoldAndOtherCellsShowEverything) {
   EXPECT_TRUE(Shows(letter, letter));
 }
 
+TEST(HidingPlace, IsTheLastBlankNotInReverseVideoElseTheLastCell) {
+  const Palette mono{false, false, false};
+  const TermCell blank = MakeCell(" ", 7, 0, mono);
+  const TermCell letter = MakeCell("x", 7, 0, mono);
+  const TermCell bar = MakeCell(" ", 0, 7, mono);  // a highlight bar's blank: reverse video
+  ASSERT_TRUE(bar.reverse);
+  struct Case {
+    std::vector<TermCell> cells;
+    std::size_t place;
+  };
+  const Case cases[] = {
+      {{letter, blank, letter, blank}, 3},
+      {{letter, blank, letter, letter}, 1},
+      {{blank, letter, bar, bar}, 0},
+      {{letter, letter, bar}, 2},
+      {{letter}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HidingPlace(c.cells), c.place) << c.cells.size() << " cells";
+}
+
 TEST(Expand, FillsInParametersAndLeavesOutPadding) {
   EXPECT_EQ(Printable(Expand("\x1b[%i%p1%d;%p2%dH", 3, 10)), Printable("\x1b[4;11H"));
   EXPECT_EQ(Printable(Expand("\x1b[H\x1b[J$<50>")), Printable("\x1b[H\x1b[J"));

@@ -1,0 +1,108 @@
+// The real newskit in a pseudo-terminal under terminal descriptions that differ from xterm's in
+// what they promise: direct-colour descriptions (whose colour numbers above 7 are RGB values), a
+// locale without UTF-8 (the frames from the terminal's line-drawing set as its acsc names them,
+// ASCII where it names none) and a terminal that cannot hide its cursor (vt100).
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hostile_run.h"
+
+namespace newskit::e2e::hostile {
+namespace {
+
+// A run in top/start under a terminal description and a locale of the test's choosing, the
+// settings of the other hostile runs.
+class DescriptionRun : public HostileRun {
+ protected:
+  void StartUnder(const std::string& term, const std::string& locale,
+                  std::vector<std::pair<std::string, std::optional<std::string>>> environment = {}) {
+    PtySession::Options options;
+    options.argv = {NEWSKIT_BINARY};
+    options.workingDirectory = Start();
+    options.term = term;
+    options.locale = locale;
+    options.environment = std::move(environment);
+    options.captureStderr = true;
+    session_ = std::make_unique<PtySession>(options);
+    ASSERT_TRUE(session_->Started()) << session_->StartError();
+  }
+
+  // Writes a text of `lines` numbered lines as the introduction, shown first after the credits.
+  void WriteIntroduction(int lines) const {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += "Introduction line " + std::to_string(i) + "\r\n";
+    std::ofstream(Start() / "NINTRO.DOC", std::ios::binary) << text;
+  }
+
+  PtySession& S() { return *session_; }
+
+ private:
+  std::unique_ptr<PtySession> session_;
+};
+
+// ---- A cursor that cannot be hidden ----
+
+// The last cell of the screen that shows a plain blank, 1-based.
+std::pair<int, int> LastBlank(const PtySession& session) {
+  for (int row = session.Rows(); row >= 1; --row) {
+    for (int col = session.Cols(); col >= 1; --col) {
+      const Cell cell = session.CellAt(row, col);
+      if (cell.ch == U' ' && !cell.reverse) return {row, col};
+    }
+  }
+  return {0, 0};
+}
+
+::testing::AssertionResult CursorParked(const PtySession& session, std::string_view where) {
+  const auto cursor = session.CursorPosition();
+  const auto blank = LastBlank(session);
+  if (cursor != blank) {
+    return ::testing::AssertionFailure() << where << ": the cursor stands at row " << cursor.first
+                                         << " column " << cursor.second << ", the last blank is at row "
+                                         << blank.first << " column " << blank.second << "\n"
+                                         << session.ScreenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+using HiddenCursorTest = DescriptionRun;
+
+TEST_F(HiddenCursorTest, OnAVt100TheCursorWaitsInTheLastBlankCellAfterEveryStep) {
+  WriteIntroduction(40);
+  WritePacket({{"HEADLINE.USA", "H\r\n"}, {"NEWS.USA", "N\r\n"}});
+  ASSERT_NO_FATAL_FAILURE(StartUnder("vt100", "C.UTF-8"));
+  ASSERT_TRUE(Shown(S(), 3, "Introduction line 1", kStartTimeout)) << S().Stderr();
+  EXPECT_TRUE(CursorParked(S(), "the introduction"));
+  S().Press(Key::kDown);
+  ASSERT_TRUE(Shown(S(), 3, "Introduction line 2"));
+  EXPECT_TRUE(CursorParked(S(), "a line down"));
+  S().Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(S()));
+  EXPECT_TRUE(CursorParked(S(), "the main menu"));
+  S().Press(Key::kRight);
+  ASSERT_TRUE(S().WaitUntil([&] { return S().CellAt(4, S().FindColumn(4, "HLines")).reverse; }, kStepTimeout))
+      << S().ScreenDump();
+  S().WaitForQuiet();
+  EXPECT_TRUE(CursorParked(S(), "the highlight on HLines"));
+  S().Press(Key::kLeft);
+  Choose(S(), MainMenuEntry::kPkts);
+  ASSERT_TRUE(Shown(S(), 9, kPacketName));
+  EXPECT_TRUE(CursorParked(S(), "the packet picker"));
+  S().Press(Key::kEnter);
+  ASSERT_TRUE(AtMainMenu(S()));
+  EXPECT_TRUE(CursorParked(S(), "the main menu after unpacking"));
+  // A vt100 has no cursor to show again, nor an alternate screen: the end is only its status.
+  Choose(S(), MainMenuEntry::kExit);
+  const auto status = S().WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << S().ScreenDump();
+  EXPECT_EQ(status->ShellStatus(), 0) << S().Stderr();
+}
+
+}  // namespace
+}  // namespace newskit::e2e::hostile
