@@ -46,6 +46,72 @@ class DescriptionRun : public HostileRun {
   std::unique_ptr<PtySession> session_;
 };
 
+// ---- Direct colour ----
+
+struct ColouredText {
+  const char* text;
+  int row;
+  int foreground;  // ANSI index
+  int background;
+};
+
+// Whether every cell of the text shows the terminal's own colours of those indexes, as libvterm
+// resolves them to RGB.
+::testing::AssertionResult ShownIn(const PtySession& session, const ColouredText& c) {
+  const int col = session.FindColumn(c.row, c.text);
+  if (col == 0) return ::testing::AssertionFailure() << "no \"" << c.text << "\" on row " << c.row;
+  const Rgb foreground = session.PaletteRgb(c.foreground);
+  const Rgb background = session.PaletteRgb(c.background);
+  for (int i = 0; i < static_cast<int>(std::string_view(c.text).size()); ++i) {
+    const Cell cell = session.CellAt(c.row, col + i);
+    if (cell.foregroundRgb != foreground || cell.backgroundRgb != background) {
+      return ::testing::AssertionFailure()
+             << "\"" << c.text << "\", column " << col + i << ": RGB " << int{cell.foregroundRgb.red} << ","
+             << int{cell.foregroundRgb.green} << "," << int{cell.foregroundRgb.blue} << " on "
+             << int{cell.backgroundRgb.red} << "," << int{cell.backgroundRgb.green} << ","
+             << int{cell.backgroundRgb.blue} << ", expected colour " << c.foreground << " on "
+             << c.background;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class DirectColourTest : public DescriptionRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DirectColourTest, TheSixteenColoursAreTheTerminalsOwnAsUnderItsIndexedDescription) {
+  ASSERT_NO_FATAL_FAILURE(StartUnder(GetParam(), "C.UTF-8"));
+  // The credits: bright white, bright yellow, bright blue and cyan on blue, red on the cyan ground.
+  ASSERT_TRUE(Shown(S(), 17, "Your name or BBS name here", kStartTimeout)) << S().Stderr();
+  for (const ColouredText& c : {
+           ColouredText{"Shareware: pass it on to your callers", 13, kAnsiBrightWhite, kAnsiBlue},
+           ColouredText{"NEWSKIT - Release 1.15", 11, kAnsiBrightYellow, kAnsiBlue},
+           ColouredText{"P R E S E N T S:", 9, kAnsiBrightBlue, kAnsiBlue},
+           ColouredText{"Member, Guild of Packet Reader Makers", 7, kAnsiCyan, kAnsiBlue},
+           ColouredText{"Your name or BBS name here", 17, kAnsiRed, kAnsiCyan},
+       }) {
+    EXPECT_TRUE(ShownIn(S(), c)) << S().ScreenDump();
+  }
+  ASSERT_TRUE(AtMainMenu(S(), kStartTimeout));
+  for (const ColouredText& c : {
+           ColouredText{" Pkts ", 4, kAnsiBlack, kAnsiWhite},
+           ColouredText{"HLines    Sects", 4, kAnsiWhite, kAnsiBlue},
+           ColouredText{"ENTER to continue.", 23, kAnsiBlue, kAnsiCyan},
+       }) {
+    EXPECT_TRUE(ShownIn(S(), c)) << S().ScreenDump();
+  }
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(S()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, DirectColourTest,
+                         ::testing::Values("xterm-direct", "kitty-direct", "tmux-direct"),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param; *p != '\0'; ++p) {
+                             if (*p != '-') name += *p;
+                           }
+                           return name;
+                         });
+
 // ---- A cursor that cannot be hidden ----
 
 // The last cell of the screen that shows a plain blank, 1-based.

@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "ui/console/terminal_colors.h"
+
 // Last: its capability names are macros (lines, bell, hangup, ...).
 #include <term.h>
 
@@ -61,6 +63,37 @@ std::string Repeated(const std::string& code, int times) {
 int PcOrder(int ansiColor) {
   const int c = ansiColor & 7;
   return (ansiColor & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2);
+}
+
+// The colour codes of a direct-colour description, which reads every colour number from 8 on
+// as an RGB value (colour 15 would be RGB 0,0,15: nearly black). Where it gives the ANSI codes
+// for colours 0 to 7 (SGR 30-37, 40-47; every such description in terminfo does), the bright ones
+// are their aixterm forms, SGR 90-97 and 100-107: the terminal's own palette, so the program looks
+// as it does under the terminal's indexed description, in a code every such terminal reads alike
+// (the RGB forms come in colon and semicolon spellings, not all of which every terminal reads).
+// Otherwise each colour is sent as its RGB value of the VGA palette.
+void DirectColorCodes(const std::string& setaf, const std::string& setab,
+                      std::array<std::string, 16>& foreground, std::array<std::string, 16>& background) {
+  bool ansiDarks = true;
+  for (int color = 0; color < 8; ++color) {
+    const std::string digit = std::to_string(color);
+    ansiDarks = ansiDarks && Expand(setaf, color) == "\x1b[3" + digit + "m" &&
+                Expand(setab, color) == "\x1b[4" + digit + "m";
+  }
+  for (int color = 0; color < 16; ++color) {
+    const auto index = static_cast<std::size_t>(color);
+    if (!ansiDarks) {
+      foreground[index] = Expand(setaf, VgaRgb(color));
+      background[index] = Expand(setab, VgaRgb(color));
+    } else if (color < 8) {
+      foreground[index] = Expand(setaf, color);
+      background[index] = Expand(setab, color);
+    } else {
+      const std::string digit = std::to_string(color - 8);
+      foreground[index] = "\x1b[9" + digit + "m";
+      background[index] = "\x1b[10" + digit + "m";
+    }
+  }
 }
 
 std::uint64_t MixCell(std::uint64_t hash, const TermCell& cell) {
@@ -125,6 +158,7 @@ Capabilities CurrentCapabilities() {
   c.am = FlagCapability("am");
   c.xenl = FlagCapability("xenl");
   c.ncv = NumberCapability("ncv");
+  c.colors = NumberCapability("colors");
   return c;
 }
 
@@ -592,6 +626,10 @@ Painter::Painter(const Capabilities& capabilities) : caps_(capabilities) {
       !codes_.rmacs.empty() && codes_.sgr0.find(codes_.rmacs) != std::string::npos;
   const bool ansi = !caps_.setaf.empty() && !caps_.setab.empty();
   codes_.colorsInPcOrder = !ansi && !caps_.setf.empty() && !caps_.setb.empty();
+  if (ansi && IsDirectColor(caps_.colors)) {
+    DirectColorCodes(caps_.setaf, caps_.setab, codes_.foreground, codes_.background);
+    return;
+  }
   for (int color = 0; color < 16; ++color) {
     const auto index = static_cast<std::size_t>(color);
     if (ansi) {

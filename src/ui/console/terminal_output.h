@@ -59,6 +59,7 @@ struct Capabilities {
   bool am = false;    // writing the last column moves on to the next row
   bool xenl = false;  // ... only when the next character comes
   int ncv = 0;        // video attributes that do not combine with colours (terminfo bits)
+  int colors = 0;     // how many colours setaf and setab number; above 256, RGB values
 };
 
 // The capabilities of the current terminal description (ncurses' cur_term).

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -21,6 +23,11 @@
 
 namespace newskit::ui::terminal {
 namespace {
+
+// The sixteen colours of the VGA palette by ANSI index, as 0xRRGGBB.
+constexpr int kVga[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                          0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr int kOtherRgb = -2;  // an RGB colour the VGA palette does not have
 
 // A terminal that does what the VT100 and its followers do with the codes the output step sends,
 // written from their documented behaviour, not from the output step's own model of it.
@@ -284,6 +291,12 @@ class TestTerminal {
         fg_ = p - 90 + 8;
       } else if (p >= 100 && p <= 107) {
         bg_ = p - 100 + 8;
+      } else if ((p == 38 || p == 48) && n + 4 < params.size() && params[n + 1] == 2) {
+        // An RGB colour is taken as the VGA colour it is.
+        const int rgb = params[n + 2] << 16 | params[n + 3] << 8 | params[n + 4];
+        const auto vga = std::find(std::begin(kVga), std::end(kVga), rgb);
+        (p == 38 ? fg_ : bg_) = vga == std::end(kVga) ? kOtherRgb : static_cast<int>(vga - std::begin(kVga));
+        n += 4;
       } else if ((p == 38 || p == 48) && n + 2 < params.size() && params[n + 1] == 5) {
         (p == 38 ? fg_ : bg_) = params[n + 2];
         n += 2;
@@ -532,7 +545,19 @@ struct TerminalCase {
   bool withoutScrollRegion = false;
   bool wrapsAtOnce = false;          // am without xenl
   bool erasesWithThePen = false;     // whatever the description says of bce
+  bool rgbOnly = false;              // a direct-colour description whose every colour is RGB
 };
+
+// setaf and setab of a direct-colour description that has no palette codes at all.
+const char* const kRgbForeground = "\x1b[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+const char* const kRgbBackground = "\x1b[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+
+Capabilities WithOnlyRgbColours(Capabilities caps) {
+  caps.setaf = kRgbForeground;
+  caps.setab = kRgbBackground;
+  caps.colors = 0x1000000;
+  return caps;
+}
 
 void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
 
@@ -544,6 +569,7 @@ class PainterOnTerminal : public ::testing::TestWithParam<TerminalCase> {
     caps_ = *found;
     if (GetParam().withoutScrollRegion) caps_.csr.clear();
     if (GetParam().wrapsAtOnce) caps_.xenl = false;
+    if (GetParam().rgbOnly) caps_ = WithOnlyRgbColours(caps_);
   }
   Capabilities caps_;
 };
@@ -614,6 +640,10 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"ScreenOnATerminalThatErasesWithThePen", "screen", {true, false, false}, 25, 80,
                      false, false, true},
         TerminalCase{"Vt100OnATerminalThatErasesWithThePen", "vt100", {false, false, true}, 25, 80,
+                     false, false, true},
+        TerminalCase{"XtermDirectColour", "xterm-direct", {true, true, false}},
+        TerminalCase{"KittyDirectColour", "kitty-direct", {true, true, false}, 30, 100},
+        TerminalCase{"DirectColourWithoutPaletteCodes", "xterm-direct", {true, true, false}, 25, 80, false,
                      false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -789,6 +819,43 @@ TEST(Shows, ABlankShowsItsColoursWhateverItsBoldAndOtherCellsShowEverything) {
   EXPECT_FALSE(Shows(kUnknownCell, blank));
   EXPECT_TRUE(Shows(letter, letter));
 }
+
+// Every direct-colour description of the terminfo database, and one without palette codes: a
+// row of the sixteen foregrounds on every background shows each colour as itself.
+class DirectColour : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DirectColour, TheSixteenForegroundsAndEightBackgroundsShowAsThemselves) {
+  const std::string term = GetParam();
+  const bool rgbOnly = term == "rgb-only";
+  std::optional<Capabilities> caps = CapabilitiesOf(rgbOnly ? "xterm-direct" : term.c_str());
+  if (!caps) GTEST_SKIP() << "no terminfo entry for " << term;
+  if (rgbOnly) caps = WithOnlyRgbColours(*caps);
+  const Palette palette{true, true, false};
+  std::vector<TermCell> wanted;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) wanted.push_back(MakeCell("x", fg, bg, palette));
+  }
+  TestTerminal terminal(8, 16, caps->bce, caps->am, caps->xenl);
+  Painter painter(*caps);
+  painter.Reset(8, 16);
+  const std::string bytes = painter.Update(wanted);
+  terminal.Feed(bytes);
+  ASSERT_FALSE(terminal.Confused()) << terminal.Unknown() << " in " << Printable(bytes);
+  const std::optional<std::string> wrong = FirstDifference(terminal, wanted, 8, 16);
+  EXPECT_FALSE(wrong.has_value()) << *wrong << "\n" << Printable(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, DirectColour,
+                         ::testing::Values("xterm-direct", "xterm-direct16", "xterm-direct256", "kitty-direct",
+                                           "konsole-direct", "tmux-direct", "vte-direct", "st-direct",
+                                           "rgb-only"),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param; *p != '\0'; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
 
 TEST(HidingPlace, IsTheLastBlankNotInReverseVideoElseTheLastCell) {
   const Palette mono{false, false, false};
