@@ -112,6 +112,62 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, DirectColourTest,
                            return name;
                          });
 
+// ---- The line-drawing set outside UTF-8 ----
+
+// xterm's own description, less every line-drawing entry of its acsc but the checker board.
+const char* const kWithoutLines =
+    "newskit-no-lines|xterm-256color whose line-drawing set has no lines,\n"
+    "\tacsc=``aa, use=xterm-256color,\n";
+
+class LineDrawingTest : public DescriptionRun {
+ protected:
+  // A terminfo directory holding the description above.
+  std::string CompileWithoutLines() {
+    const fs::path source = Top() / "no-lines.ti";
+    const fs::path compiled = Top() / "terminfo";
+    std::ofstream(source) << kWithoutLines;
+    fs::create_directory(compiled);
+    const std::string command = "tic -x -o '" + compiled.string() + "' '" + source.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return compiled.string();
+  }
+};
+
+TEST_F(LineDrawingTest, UnderXtermInTheCLocaleTheFramesAreLinesAndTheArrowsAsciiStandIns) {
+  WriteIntroduction(40);
+  ASSERT_NO_FATAL_FAILURE(StartUnder("xterm-256color", "C"));
+  ASSERT_TRUE(Shown(S(), 3, "Introduction line 1", kStartTimeout)) << S().Stderr();
+  // Its acsc has the corners and the sides, not the arrows or the block.
+  EXPECT_EQ(S().CharAt(2, 4), U'\u250C') << S().ScreenDump();
+  EXPECT_EQ(S().CharAt(2, 5), U'\u2500');
+  EXPECT_EQ(S().CharAt(3, 4), U'\u2502');
+  EXPECT_EQ(S().CharAt(20, 4), U'\u2514');
+  EXPECT_NE(S().FindText("Use the ^v Pg-^ Pg-v Home/End to scroll. ESC to continue."), 0) << S().ScreenDump();
+  // The position mark at the first line of several: down.
+  EXPECT_EQ(S().CharAt(3, 77), U'v') << S().ScreenDump();
+  S().Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(S()));
+  EXPECT_EQ(S().FindColumn(23, "Use the > and < to select, ENTER to continue."), 18) << S().ScreenDump();
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(S()));
+}
+
+TEST_F(LineDrawingTest, ADescriptionWithoutLinesInItsAcscGetsAsciiFrames) {
+  const std::string terminfo = CompileWithoutLines();
+  WriteIntroduction(40);
+  ASSERT_NO_FATAL_FAILURE(StartUnder("newskit-no-lines", "C", {{"TERMINFO", terminfo}}));
+  ASSERT_TRUE(Shown(S(), 3, "Introduction line 1", kStartTimeout)) << S().Stderr();
+  EXPECT_EQ(S().RowText(2, 4, 6), "+--") << S().ScreenDump();
+  EXPECT_EQ(S().CharAt(3, 4), U'|');
+  EXPECT_EQ(S().CharAt(20, 4), U'+');
+  EXPECT_EQ(S().CharAt(3, 77), U'v');
+  EXPECT_NE(S().FindText("Use the ^v Pg-^ Pg-v Home/End to scroll."), 0) << S().ScreenDump();
+  S().Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(S()));
+  EXPECT_EQ(S().RowText(3, 8, 9), "+-") << S().ScreenDump();
+  EXPECT_EQ(S().FindColumn(23, "Use the > and < to select"), 18) << S().ScreenDump();
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(S()));
+}
+
 // ---- A cursor that cannot be hidden ----
 
 // The last cell of the screen that shows a plain blank, 1-based.

@@ -255,6 +255,11 @@ bool TerminalConsole::Start(std::string& error) {
     std::copy(bytes.begin(), bytes.end(), glyph.text.begin());
     glyph.length = static_cast<std::uint8_t>(bytes.size());
   };
+  // Taken from the description itself: ncursesw's own table (acs_map) holds the plain letters in
+  // any locale, which a terminal whose set lacks a letter (xterm: the arrows, the block) shows
+  // as they are.
+  const terminal::LineDrawingSet lineDrawingSet = terminal::ParseAcsc(capabilities.acsc);
+  const bool canSwitchSet = !capabilities.smacs.empty() && !capabilities.rmacs.empty();
   for (int code = 0; code < 256; ++code) {
     const auto cp437Code = static_cast<std::uint8_t>(code);
     terminal::TermCell& glyph = glyphs_[cp437Code];
@@ -273,12 +278,9 @@ bool TerminalConsole::Start(std::string& error) {
       setText(glyph, length == static_cast<std::size_t>(-1) ? std::string_view("?")
                                                               : std::string_view(bytes, length));
     } else if (narrow.lineDrawing) {
-      // acs_map holds the terminal's own character for each letter, or an ASCII stand-in when
-      // the terminal has no line-drawing set.
-      const chtype acs = NCURSES_ACS(narrow.ch);
-      const char ch = static_cast<char>(acs & A_CHARTEXT);
-      setText(glyph, std::string_view(&ch, 1));
-      glyph.lineDrawing = (acs & A_ALTCHARSET) != 0 && !capabilities.smacs.empty();
+      const terminal::TerminalGlyph drawn = terminal::GlyphOn(cp437Code, lineDrawingSet, canSwitchSet);
+      setText(glyph, std::string_view(&drawn.ch, 1));
+      glyph.lineDrawing = drawn.lineDrawing;
     } else {
       setText(glyph, std::string_view(&narrow.ch, 1));
     }

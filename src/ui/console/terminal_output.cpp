@@ -154,6 +154,7 @@ Capabilities CurrentCapabilities() {
   c.smam = StringCapability("smam");
   c.rmam = StringCapability("rmam");
   c.civis = StringCapability("civis");
+  c.acsc = StringCapability("acsc");
   c.bce = FlagCapability("bce");
   c.am = FlagCapability("am");
   c.xenl = FlagCapability("xenl");

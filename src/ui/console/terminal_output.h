@@ -55,6 +55,7 @@ struct Capabilities {
   std::string sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs;
   std::string smam, rmam;
   std::string civis;
+  std::string acsc;  // the line-drawing set: pairs of VT100 letter and the character that draws it
   bool bce = false;   // erasing paints the current background colour
   bool am = false;    // writing the last column moves on to the next row
   bool xenl = false;  // ... only when the next character comes
