@@ -3,15 +3,17 @@
 // update with the bytes that bring the terminal to the wanted cells: only the cells that differ,
 // cursor moves and colour changes chosen by their length, erasing where blanks of one colour fill a
 // stretch (on a terminal whose erase paints the background colour), and the terminal's own
-// scrolling where rows moved up or down, with the background chosen so the rows the scroll brings
-// in are painted by the scroll itself. Everything it sends comes from the terminal description
+// scrolling where rows moved up or down. Everything it sends comes from the terminal description
 // (terminfo).
 //
 // Its model of the terminal is kept whole: a scroll moves whole rows of the scroll region, the
-// cells beside the 80 columns included, and the row it brings in is blank in the background of
-// that moment (the terminal's default colours where the erase does not use the background). Every
-// candidate, scrolled or not, is played out on a copy of the model, and the shortest output wins;
-// so a scroll that would disturb cells outside the moved rectangle pays for putting them back.
+// cells beside the 80 columns included. The row it brings in is never trusted to show a colour:
+// where the description says the erase takes the background, some terminals still fill it with
+// their default colours (kitty under an xterm description), so it is unknown until painted, by an
+// erase in a colour of the step's choosing or cell by cell; elsewhere it is blank in the default
+// colours, the pen reset first so that every terminal agrees. Every candidate, scrolled or not, is
+// played out on a copy of the model, and the shortest output wins; so a scroll that would disturb
+// cells outside the moved rectangle pays for putting them back.
 
 #include <array>
 #include <cstddef>

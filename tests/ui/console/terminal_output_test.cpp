@@ -49,6 +49,10 @@ class TestTerminal {
     for (Cell& cell : cells_) cell.text = "~";
   }
 
+  // As kitty does under an xterm description that promises bce: the rows a scroll brings in are
+  // blank in the default colours, though erasing takes the background.
+  void FillScrolledRowsWithDefault() { scrollFillsDefault_ = true; }
+
   const Cell& At(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
   int Scrolls() const { return scrolls_; }
   int RegionTop() const { return top_; }
@@ -87,6 +91,7 @@ class TestTerminal {
     }
     return cell;
   }
+  Cell ScrolledIn() const { return scrollFillsDefault_ ? Cell{} : Erased(); }
   Cell& CellAt(int row, int col) { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
 
   void ScrollUp(int top, int bottom) {
@@ -94,14 +99,14 @@ class TestTerminal {
     for (int r = top; r < bottom; ++r) {
       for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r + 1, c);
     }
-    for (int c = 0; c < cols_; ++c) CellAt(bottom, c) = Erased();
+    for (int c = 0; c < cols_; ++c) CellAt(bottom, c) = ScrolledIn();
   }
   void ScrollDown(int top, int bottom) {
     ++scrolls_;
     for (int r = bottom; r > top; --r) {
       for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r - 1, c);
     }
-    for (int c = 0; c < cols_; ++c) CellAt(top, c) = Erased();
+    for (int c = 0; c < cols_; ++c) CellAt(top, c) = ScrolledIn();
   }
   void LineFeed() {
     wrapPending_ = false;
@@ -324,6 +329,7 @@ class TestTerminal {
   bool g1Graphics_ = true;  // the VT100's G1 after enacs, and the Linux console's
   bool shifted_ = false;
   int scrolls_ = 0;
+  bool scrollFillsDefault_ = false;
   std::vector<Cell> cells_;
   std::string unknown_;
 };
@@ -546,6 +552,7 @@ struct TerminalCase {
   bool wrapsAtOnce = false;          // am without xenl
   bool erasesWithThePen = false;     // whatever the description says of bce
   bool rgbOnly = false;              // a direct-colour description whose every colour is RGB
+  bool scrollFillsDefault = false;   // the rows a scroll brings in take the default colours
 };
 
 // setaf and setab of a direct-colour description that has no palette codes at all.
@@ -580,6 +587,7 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Scene scene(c.rows, c.cols, c.palette, seed);
     TestTerminal terminal(c.rows, c.cols, caps_.bce || c.erasesWithThePen, caps_.am, caps_.xenl);
+    if (c.scrollFillsDefault) terminal.FillScrolledRowsWithDefault();
     Painter painter(caps_);
     painter.Reset(c.rows, c.cols);
     scene.Ground();
@@ -644,7 +652,14 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"XtermDirectColour", "xterm-direct", {true, true, false}},
         TerminalCase{"KittyDirectColour", "kitty-direct", {true, true, false}, 30, 100},
         TerminalCase{"DirectColourWithoutPaletteCodes", "xterm-direct", {true, true, false}, 25, 80, false,
-                     false, false, true}),
+                     false, false, true},
+        // kitty under TERM=xterm-256color, as over ssh.
+        TerminalCase{"KittyAsXterm256", "xterm-256color", {true, true, false}, 25, 80, false, false, false,
+                     false, true},
+        TerminalCase{"KittyAsXterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100, false,
+                     false, false, false, true},
+        TerminalCase{"KittyAsXterm256InTheLineDrawingSet", "xterm-256color", {true, true, true}, 25, 80, false,
+                     false, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The viewer's one-line scroll in miniature: on a settled screen the text rows of a framed window
@@ -707,6 +722,24 @@ TEST_F(ViewerScroll, OneRowIsScrolledByTheTerminalAndOnlyTheNewRowAndTheMarkAreW
   // A row of 80 cells and a mark, not seventeen rows.
   EXPECT_LT(bytes.size(), 200U) << Printable(bytes);
   EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
+}
+
+// kitty under TERM=xterm-256color fills the row a scroll brings in with its default colours:
+// every cell of it must still come out in its colour, the ground and the shadow beside the
+// window included. The same bytes serve a terminal that fills as it says, and the step stays a
+// scroll and a row.
+TEST_F(ViewerScroll, OnATerminalWhoseScrollFillsWithTheDefaultColoursTheIncomingRowIsPaintedWhole) {
+  for (const std::pair<int, int>& size : {std::pair{25, 80}, std::pair{30, 100}}) {
+    const auto [rows, cols] = size;
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+    TestTerminal kitty(rows, cols, caps_.bce, caps_.am, caps_.xenl);
+    kitty.FillScrolledRowsWithDefault();
+    const std::string bytes = OneDown(rows, cols, kitty, 7);
+    EXPECT_EQ(kitty.Scrolls(), 1) << Printable(bytes);
+    EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
+    TestTerminal asDescribed(rows, cols, caps_.bce, caps_.am, caps_.xenl);
+    EXPECT_EQ(Printable(OneDown(rows, cols, asDescribed, 7)), Printable(bytes));
+  }
 }
 
 TEST_F(ViewerScroll, CentredInAWiderTerminalTheCellsBesideTheScreenStayTheTerminalsGround) {
