@@ -40,20 +40,28 @@ bool HighlightOn(const PtySession& session, std::string_view entry) {
   return ::testing::AssertionSuccess();
 }
 
-// Ctrl+\ at the main menu: the bell, and the menu still takes keys (Right moves the highlight).
+// Right and Left at the main menu, and the bytes they brought.
+std::string MoveAndBack(PtySession& session) {
+  const std::size_t before = session.BytesReceived();
+  session.Press(Key::kRight);
+  EXPECT_TRUE(session.WaitUntil([&] { return HighlightOn(session, "HLines"); }, kStepTimeout))
+      << session.ScreenDump();
+  session.Press(Key::kLeft);
+  EXPECT_TRUE(session.WaitUntil([&] { return HighlightOn(session, " Pkts "); }, kStepTimeout))
+      << session.ScreenDump();
+  session.WaitForQuiet();
+  return session.Output().substr(before);
+}
+
+// Ctrl+\ at the main menu: the bell, and the menu still takes keys (Right and Left move the
+// highlight).
 void CtrlBackslashIsRefused(PtySession& session) {
   const int bells = session.Bells();
   session.Type(std::string(1, static_cast<char>(kCtrlBackslash)));
   ASSERT_TRUE(session.WaitUntil([&] { return session.Bells() == bells + 1; }, kStepTimeout))
       << "no bell for Ctrl+\\; " << (session.Running() ? "still running" : "ended") << "\n"
       << session.ScreenDump();
-  session.Press(Key::kRight);
-  ASSERT_TRUE(session.WaitUntil([&] { return HighlightOn(session, "HLines"); }, kStepTimeout))
-      << session.ScreenDump();
-  session.Press(Key::kLeft);
-  ASSERT_TRUE(session.WaitUntil([&] { return HighlightOn(session, " Pkts "); }, kStepTimeout))
-      << session.ScreenDump();
-  session.WaitForQuiet();
+  MoveAndBack(session);
   EXPECT_EQ(session.Bells(), bells + 1);
 }
 
@@ -131,19 +139,6 @@ TEST_F(QuitSignalTest, SigquitEndsWith131TheTerminalRestoredAndThePacketFilesGon
 }
 
 using RedrawTest = HostileRun;
-
-// Right and Left at the main menu, and the bytes they brought.
-std::string MoveAndBack(PtySession& session) {
-  const std::size_t before = session.BytesReceived();
-  session.Press(Key::kRight);
-  EXPECT_TRUE(session.WaitUntil([&] { return HighlightOn(session, "HLines"); }, kStepTimeout))
-      << session.ScreenDump();
-  session.Press(Key::kLeft);
-  EXPECT_TRUE(session.WaitUntil([&] { return HighlightOn(session, " Pkts "); }, kStepTimeout))
-      << session.ScreenDump();
-  session.WaitForQuiet();
-  return session.Output().substr(before);
-}
 
 TEST_F(RedrawTest, ASigwinchAtTheSameSizeSendsNothingAndARealResizeStillPaintsEverything) {
   ASSERT_NO_FATAL_FAILURE(StartRun());
