@@ -2,8 +2,9 @@
 // its text one line and a page at a time, up and down, in the text viewer and in a long article:
 // every text row shows the lines it should, and every cell of the terminal (character, colours,
 // bold) is the cell that a full redraw of the program's screen buffer paints. The full redraw is
-// asked for with a SIGWINCH at the same size, which makes the program paint every cell afresh from
-// its buffer; so a step that sent too little, or the wrong thing, shows as a difference.
+// asked for with a SIGCONT, after which the program cannot know what the terminal shows and paints
+// every cell afresh from its buffer; so a step that sent too little, or the wrong thing, shows as a
+// difference.
 // At 80 x 25, at 80 x 24 and centred in 100 x 30 (where a scroll of whole rows also moves the cells
 // beside the screen), as xterm-256color, as the Linux console (8 colours, bold for bright), as
 // screen (whose erase does not paint the background) and as a monochrome vt100, and in a locale
@@ -116,7 +117,7 @@ class OutputTest : public ::testing::TestWithParam<Terminal> {
     session.WaitForQuiet(150ms, kStepTimeout);
     const std::vector<Seen> stepped = Snapshot(session);
     const std::size_t before = session.BytesReceived();
-    session.Signal(SIGWINCH);
+    session.Signal(SIGCONT);
     // A full redraw paints the whole screen: far more than any step.
     ASSERT_TRUE(session.WaitUntil([&] { return session.BytesReceived() > before + 500; }, kStepTimeout))
         << where << ": no redraw came";
@@ -284,7 +285,7 @@ TEST_P(ViewerOutputTest, AfterEveryScrollTheTerminalShowsWhatTheScreenBufferHold
       << session->ScreenDump();
   session->WaitForQuiet(150ms, kStepTimeout);
   const std::size_t beforeRedraw = session->BytesReceived();
-  session->Signal(SIGWINCH);
+  session->Signal(SIGCONT);
   ASSERT_TRUE(
       session->WaitUntil([&] { return session->BytesReceived() > beforeRedraw + 500; }, kStepTimeout));
   session->WaitForQuiet(150ms, kStepTimeout);

@@ -14,6 +14,19 @@ constexpr int AnsiColor(int dosColor) {
   return (dosColor & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2);
 }
 
+// The VGA palette's colour (0xRRGGBB) for an ANSI colour index 0 to 15: the PC's own sixteen,
+// brown (ANSI 3) the VGA's darkened yellow.
+constexpr int VgaRgb(int ansiColor) {
+  constexpr int kPalette[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+  return kPalette[ansiColor & 15];
+}
+
+// Whether a terminal description with this many colours takes RGB values (0xRRGGBB) for its
+// colour numbers: more than a palette can have (xterm-direct and the like, colors#0x1000000).
+constexpr bool IsDirectColor(int colors) { return colors > 256; }
+
 enum class ColorMode {
   kSixteen,     // 16 colours and a pair for every (foreground 0-15, background 0-7)
   kEight,       // 8 colours, 64 pairs: bright foregrounds are drawn bold

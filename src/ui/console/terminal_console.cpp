@@ -68,7 +68,7 @@ namespace {
 // and a wait.
 int gSignalPipe[2] = {-1, -1};
 
-constexpr std::array<int, 6> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array<int, 7> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 std::array<struct sigaction, kSignals.size()> gPreviousActions{};
 
 // SIGCONTs so far, and how many there had been at the last SIGTSTP: a suspend must not stop the
@@ -203,9 +203,14 @@ bool TerminalConsole::Start(std::string& error) {
   leaveok(stdscr, TRUE);  // ncurses never moves the cursor: the painter places it
   set_escdelay(25);
   // Ctrl+S would freeze the screen without a word; the program has no use for flow control.
+  // Ctrl+\ would have the terminal send SIGQUIT, whose default action ends the program at once,
+  // the terminal left as it was and the packet files behind: without a quit character it is a
+  // byte like any other control key, and refused. The modes are the program's (def_prog_mode),
+  // so they come back after a suspend; endwin gives the terminal its own again.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
@@ -250,6 +255,11 @@ bool TerminalConsole::Start(std::string& error) {
     std::copy(bytes.begin(), bytes.end(), glyph.text.begin());
     glyph.length = static_cast<std::uint8_t>(bytes.size());
   };
+  // Taken from the description itself: ncursesw's own table (acs_map) holds the plain letters in
+  // any locale, which a terminal whose set lacks a letter (xterm: the arrows, the block) shows
+  // as they are.
+  const terminal::LineDrawingSet lineDrawingSet = terminal::ParseAcsc(capabilities.acsc);
+  const bool canSwitchSet = !capabilities.smacs.empty() && !capabilities.rmacs.empty();
   for (int code = 0; code < 256; ++code) {
     const auto cp437Code = static_cast<std::uint8_t>(code);
     terminal::TermCell& glyph = glyphs_[cp437Code];
@@ -268,16 +278,14 @@ bool TerminalConsole::Start(std::string& error) {
       setText(glyph, length == static_cast<std::size_t>(-1) ? std::string_view("?")
                                                               : std::string_view(bytes, length));
     } else if (narrow.lineDrawing) {
-      // acs_map holds the terminal's own character for each letter, or an ASCII stand-in when
-      // the terminal has no line-drawing set.
-      const chtype acs = NCURSES_ACS(narrow.ch);
-      const char ch = static_cast<char>(acs & A_CHARTEXT);
-      setText(glyph, std::string_view(&ch, 1));
-      glyph.lineDrawing = (acs & A_ALTCHARSET) != 0 && !capabilities.smacs.empty();
+      const terminal::TerminalGlyph drawn = terminal::GlyphOn(cp437Code, lineDrawingSet, canSwitchSet);
+      setText(glyph, std::string_view(&drawn.ch, 1));
+      glyph.lineDrawing = drawn.lineDrawing;
     } else {
       setText(glyph, std::string_view(&narrow.ch, 1));
     }
   }
+  canHideCursor_ = !capabilities.civis.empty();
   painter_.emplace(capabilities);
   // ncurses' own first refresh (its set-up of the terminal and a cleared screen), then nothing
   // more of its drawing: everything after comes from the painter.
@@ -303,13 +311,18 @@ void TerminalConsole::Close() {
 }
 
 void TerminalConsole::UpdateSize() {
+  // A SIGWINCH that leaves the size as it was (a tmux or screen client attaching again, a window
+  // manager's nudge) changes nothing the terminal shows: painting it all again would only flicker.
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS)) {
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    fullRedraw_ = true;  // the size cannot be known: the screen is painted afresh to be sure
+    return;
+  }
+  if (size.ws_row != LINES || size.ws_col != COLS) {
     resize_term(size.ws_row, size.ws_col);
     QuietCurses();
+    fullRedraw_ = true;
   }
-  fullRedraw_ = true;
 }
 
 void TerminalConsole::Suspend() {
@@ -370,12 +383,14 @@ void TerminalConsole::Resume() {
   doupdate();
   QuietCurses();
   cursorVisibility_ = -1;
+  // Whatever the terminal showed meanwhile is not known.
+  fullRedraw_ = true;
   UpdateSize();
 }
 
 void TerminalConsole::HandleSignals() {
   unsigned char received[64];
-  bool interrupt = false, terminate = false, hungUp = false, stop = false, resize = false;
+  bool interrupt = false, terminate = false, hungUp = false, quit = false, stop = false, resize = false;
   for (;;) {
     const ssize_t count = read(gSignalPipe[0], received, sizeof received);
     if (count <= 0) break;
@@ -384,6 +399,7 @@ void TerminalConsole::HandleSignals() {
         case SIGINT: interrupt = true; break;
         case SIGTERM: terminate = true; break;
         case SIGHUP: hungUp = true; break;
+        case SIGQUIT: quit = true; break;
         case SIGTSTP: stop = true; break;
         case SIGCONT: break;  // counted by the handler
         case SIGWINCH: resize = true; break;
@@ -393,6 +409,7 @@ void TerminalConsole::HandleSignals() {
   }
   if (hungUp) throw ProgramEnd{128 + SIGHUP, "", true};
   if (terminate) throw ProgramEnd{128 + SIGTERM, "", true};
+  if (quit) throw ProgramEnd{128 + SIGQUIT, "", true};
   if (interrupt) throw ProgramEnd{128 + SIGINT, "", true};
   if (stop) {
     Suspend();
@@ -485,8 +502,14 @@ void TerminalConsole::Present() {
     curs_set(0);
     cursorVisibility_ = 0;
   }
-  const int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
-  const int cursorCol = layout.left + buffer.CursorCol() - 1;
+  int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
+  int cursorCol = layout.left + buffer.CursorCol() - 1;
+  if (visibility == 0 && !canHideCursor_ && COLS > 0) {
+    // Left where the last write ended, the cursor would sit on a menu bar or a divider.
+    const std::size_t place = terminal::HidingPlace(wanted_);
+    cursorRow = static_cast<int>(place / static_cast<std::size_t>(COLS));
+    cursorCol = static_cast<int>(place % static_cast<std::size_t>(COLS));
+  }
   Send(painter_->Update(wanted_, cursorRow, cursorCol));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);

@@ -96,6 +96,7 @@ class TerminalConsole : public Console {
   bool fullRedraw_ = true;
   std::uint64_t presentedGeneration_ = 0;
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
+  bool canHideCursor_ = true;  // the description has civis; else the cursor is parked
   int idleWakeups_ = 0;
   int continuesSeen_ = 0;  // SIGCONTs already answered by a redraw
   bool bellRung_ = false;

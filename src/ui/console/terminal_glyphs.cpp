@@ -115,4 +115,34 @@ NarrowGlyph NarrowGlyphFor(std::uint8_t code) {
   return Ascii(kHighAscii[code - 128]);
 }
 
+char AsciiStandIn(std::uint8_t code) {
+  if (code >= 179 && code <= 218) {
+    const int joins = kBoxJoins[code - 179];
+    if (joins == (kLeft | kRight)) return '-';
+    if (joins == (kUp | kDown)) return '|';
+    return '+';
+  }
+  if (code == 127) return '^';
+  if (code < 32) return kLowAscii[code];
+  if (code < 128) return static_cast<char>(code);
+  return kHighAscii[code - 128];
+}
+
+LineDrawingSet ParseAcsc(std::string_view acsc) {
+  LineDrawingSet set{};
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(acsc[i]);
+    if (letter < set.size()) set[letter] = acsc[i + 1];
+  }
+  return set;
+}
+
+TerminalGlyph GlyphOn(std::uint8_t code, const LineDrawingSet& set, bool canSwitchSet) {
+  const NarrowGlyph narrow = NarrowGlyphFor(code);
+  if (!narrow.lineDrawing) return {narrow.ch, false};
+  const char drawn = set[static_cast<unsigned char>(narrow.ch)];
+  if (canSwitchSet && drawn != 0) return {drawn, true};
+  return {AsciiStandIn(code), false};
+}
+
 }  // namespace newskit::ui::terminal

@@ -3,7 +3,9 @@
 // character of the terminal's line-drawing set (named by its VT100 letter, as ncurses' ACS_ macros
 // are) or an ASCII look-alike.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace newskit::ui::terminal {
 
@@ -14,5 +16,24 @@ struct NarrowGlyph {
 };
 
 NarrowGlyph NarrowGlyphFor(std::uint8_t code);
+
+// The ASCII look-alike of a code: what a terminal shows for it when its line-drawing set has
+// nothing that draws it (`-`, `|` and `+` for the frames, `^ v > <` for the arrows, `#` for the
+// blocks and shades).
+char AsciiStandIn(std::uint8_t code);
+
+// A terminal's line-drawing set as its description's acsc names it: for each VT100 letter the
+// character that draws it once the set is switched on, 0 where acsc names none.
+using LineDrawingSet = std::array<char, 128>;
+LineDrawingSet ParseAcsc(std::string_view acsc);
+
+// How a code is drawn outside UTF-8: a character of the line-drawing set where the terminal has
+// one for it (and a set to switch to), else its ASCII look-alike.
+struct TerminalGlyph {
+  char ch = ' ';
+  bool lineDrawing = false;
+  bool operator==(const TerminalGlyph&) const = default;
+};
+TerminalGlyph GlyphOn(std::uint8_t code, const LineDrawingSet& set, bool canSwitchSet);
 
 }  // namespace newskit::ui::terminal

@@ -9,6 +9,8 @@
 #include <map>
 #include <utility>
 
+#include "ui/console/terminal_colors.h"
+
 // Last: its capability names are macros (lines, bell, hangup, ...).
 #include <term.h>
 
@@ -61,6 +63,37 @@ std::string Repeated(const std::string& code, int times) {
 int PcOrder(int ansiColor) {
   const int c = ansiColor & 7;
   return (ansiColor & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2);
+}
+
+// The colour codes of a direct-colour description, which reads every colour number from 8 on
+// as an RGB value (colour 15 would be RGB 0,0,15: nearly black). Where it gives the ANSI codes
+// for colours 0 to 7 (SGR 30-37, 40-47; every such description in terminfo does), the bright ones
+// are their aixterm forms, SGR 90-97 and 100-107: the terminal's own palette, so the program looks
+// as it does under the terminal's indexed description, in a code every such terminal reads alike
+// (the RGB forms come in colon and semicolon spellings, not all of which every terminal reads).
+// Otherwise each colour is sent as its RGB value of the VGA palette.
+void DirectColorCodes(const std::string& setaf, const std::string& setab,
+                      std::array<std::string, 16>& foreground, std::array<std::string, 16>& background) {
+  bool ansiDarks = true;
+  for (int color = 0; color < 8; ++color) {
+    const std::string digit = std::to_string(color);
+    ansiDarks = ansiDarks && Expand(setaf, color) == "\x1b[3" + digit + "m" &&
+                Expand(setab, color) == "\x1b[4" + digit + "m";
+  }
+  for (int color = 0; color < 16; ++color) {
+    const auto index = static_cast<std::size_t>(color);
+    if (!ansiDarks) {
+      foreground[index] = Expand(setaf, VgaRgb(color));
+      background[index] = Expand(setab, VgaRgb(color));
+    } else if (color < 8) {
+      foreground[index] = Expand(setaf, color);
+      background[index] = Expand(setab, color);
+    } else {
+      const std::string digit = std::to_string(color - 8);
+      foreground[index] = "\x1b[9" + digit + "m";
+      background[index] = "\x1b[10" + digit + "m";
+    }
+  }
 }
 
 std::uint64_t MixCell(std::uint64_t hash, const TermCell& cell) {
@@ -120,10 +153,13 @@ Capabilities CurrentCapabilities() {
   c.rmacs = StringCapability("rmacs");
   c.smam = StringCapability("smam");
   c.rmam = StringCapability("rmam");
+  c.civis = StringCapability("civis");
+  c.acsc = StringCapability("acsc");
   c.bce = FlagCapability("bce");
   c.am = FlagCapability("am");
   c.xenl = FlagCapability("xenl");
   c.ncv = NumberCapability("ncv");
+  c.colors = NumberCapability("colors");
   return c;
 }
 
@@ -138,6 +174,13 @@ std::optional<Capabilities> CapabilitiesOf(const char* term) {
   del_curterm(cur_term);
   set_curterm(previous);
   return capabilities;
+}
+
+std::size_t HidingPlace(std::span<const TermCell> cells) {
+  for (std::size_t i = cells.size(); i > 0; --i) {
+    if (cells[i - 1].Blank() && !cells[i - 1].reverse) return i - 1;
+  }
+  return cells.empty() ? 0 : cells.size() - 1;
 }
 
 std::string Expand(const std::string& capability, int p1, int p2) {
@@ -256,9 +299,10 @@ class Painter::Writer {
 
   void SetPen(const PenRequest& request) { out_ += PenChange(s_.pen, request); }
 
-  // Before a clear or a scroll with no colour of our choosing: a pen whose erase every terminal
-  // paints alike, never in reverse video, and in the default colours where the description says
-  // the erase does not take the background (a terminal that takes it anyway then agrees).
+  // Before a clear with no colour of our choosing, or a scroll where the description says the
+  // erase does not take the background: a pen whose erase every terminal paints alike, never in
+  // reverse video, and in the default colours where the erase does not take the background (a
+  // terminal that takes it anyway then agrees).
   void PenForErase() {
     const Pen& pen = s_.pen;
     if (pen.known && !pen.reverse && (caps_.bce || (pen.fg < 0 && pen.bg < 0))) return;
@@ -433,7 +477,10 @@ class Painter::Writer {
     // The line feed may bring the cursor to the first column; a parametrised scroll may move it.
     if (useMany) s_.row = -1;
     s_.col = -1;
-    const TermCell erased = Erased();
+    // Where the erase takes the background, the rows brought in are left unknown: some terminals
+    // that say so (kitty as xterm-256color) still fill them with their default colours, so every
+    // cell of them is painted afterwards. Elsewhere the fill is the default colours everywhere.
+    const TermCell erased = caps_.bce ? kUnknownCell : Erased();
     const auto rowBegin = [this](int row) {
       return s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
     };
@@ -584,6 +631,10 @@ Painter::Painter(const Capabilities& capabilities) : caps_(capabilities) {
       !codes_.rmacs.empty() && codes_.sgr0.find(codes_.rmacs) != std::string::npos;
   const bool ansi = !caps_.setaf.empty() && !caps_.setab.empty();
   codes_.colorsInPcOrder = !ansi && !caps_.setf.empty() && !caps_.setb.empty();
+  if (ansi && IsDirectColor(caps_.colors)) {
+    DirectColorCodes(caps_.setaf, caps_.setab, codes_.foreground, codes_.background);
+    return;
+  }
   for (int color = 0; color < 16; ++color) {
     const auto index = static_cast<std::size_t>(color);
     if (ansi) {
@@ -607,14 +658,19 @@ std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const 
                           int fill, bool clear, int cursorRow, int cursorCol) const {
   std::string out;
   Writer writer(*this, state, out);
-  if (fill >= 0) {
-    // The colours the erase of the clear or the scroll paints with.
-    const std::size_t index = static_cast<std::size_t>(fill);
-    writer.SetPen(Writer::PenRequest{wanted[index].fg, wanted[index].bg, false, std::nullopt, std::nullopt});
-  } else if (clear || scroll != nullptr) {
+  // The colours an erase paints the clear or the rows a scroll brought in with, when chosen.
+  const std::optional<TermCell> fillBlank =
+      fill >= 0 ? std::optional<TermCell>(wanted[static_cast<std::size_t>(fill)]) : std::nullopt;
+  if (clear) {
+    if (fillBlank) {
+      writer.SetPen(Writer::PenRequest{fillBlank->fg, fillBlank->bg, false, std::nullopt, std::nullopt});
+    } else {
+      writer.PenForErase();
+    }
+    writer.ClearScreen();
+  } else if (scroll != nullptr && !caps_.bce) {
     writer.PenForErase();
   }
-  if (clear) writer.ClearScreen();
   int firstFreed = rows_;
   int lastFreed = -1;
   if (scroll != nullptr) {
@@ -622,10 +678,13 @@ std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const 
     // The rows the scroll brought in first: the cursor stands on them.
     firstFreed = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
     lastFreed = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-    if (scroll->shift > 0) {
-      for (int row = lastFreed; row >= firstFreed; --row) writer.PaintRow(row, wanted);
-    } else {
-      for (int row = firstFreed; row <= lastFreed; ++row) writer.PaintRow(row, wanted);
+    std::vector<int> freed;
+    for (int row = firstFreed; row <= lastFreed; ++row) freed.push_back(row);
+    if (scroll->shift > 0) std::reverse(freed.begin(), freed.end());
+    for (const int row : freed) {
+      // Not the scroll's own fill, which not every terminal paints as it says, but an erase.
+      if (fillBlank) writer.EraseToEnd(row, 0, *fillBlank);
+      writer.PaintRow(row, wanted);
     }
   }
   for (int row = 0; row < rows_; ++row) {
@@ -709,13 +768,11 @@ std::vector<Painter::Scroll> Painter::ScrollCandidates(std::span<const TermCell>
   std::vector<int> blankRow(static_cast<std::size_t>(rows_));  // what a freed row would show right
   for (int row = 0; row < rows_; ++row) {
     inPlace[static_cast<std::size_t>(row)] = matching(row, row);
-    std::map<std::pair<int, int>, int> blanks;
-    int best = 0;
+    int defaultBlanks = 0;  // a scroll's fill shows them right, where it is trusted at all
     for (const TermCell& cell : cellsOf(wanted, row)) {
-      if (!cell.Blank() || cell.reverse || (!caps_.bce && (cell.fg >= 0 || cell.bg >= 0))) continue;
-      best = std::max(best, ++blanks[{cell.fg, cell.bg}]);
+      if (cell.Blank() && !cell.reverse && cell.fg < 0 && cell.bg < 0) ++defaultBlanks;
     }
-    blankRow[static_cast<std::size_t>(row)] = best;
+    blankRow[static_cast<std::size_t>(row)] = caps_.bce ? 0 : defaultBlanks;
   }
   for (const auto& [count, shift] : shifts) {
     const int distance = shift > 0 ? shift : -shift;
@@ -778,11 +835,11 @@ std::string Painter::Update(std::span<const TermCell> wanted, int cursorRow, int
   } else {
     consider(nullptr, -1);
     for (const Scroll& scroll : ScrollCandidates(wanted)) {
+      consider(&scroll, -1);
+      if (!caps_.bce) continue;  // the rows come in blank in the default colours, as erased
       const int first = scroll.shift > 0 ? scroll.bottom - scroll.shift + 1 : scroll.top;
       const int last = scroll.shift > 0 ? scroll.bottom : scroll.top - scroll.shift - 1;
-      std::vector<int> fills = caps_.bce ? FillCandidates(wanted, first, last) : std::vector<int>{};
-      if (fills.empty()) fills.push_back(-1);
-      for (const int fill : fills) consider(&scroll, fill);
+      for (const int fill : FillCandidates(wanted, first, last)) consider(&scroll, fill);
     }
   }
   state_ = std::move(bestState);

@@ -3,17 +3,20 @@
 // update with the bytes that bring the terminal to the wanted cells: only the cells that differ,
 // cursor moves and colour changes chosen by their length, erasing where blanks of one colour fill a
 // stretch (on a terminal whose erase paints the background colour), and the terminal's own
-// scrolling where rows moved up or down, with the background chosen so the rows the scroll brings
-// in are painted by the scroll itself. Everything it sends comes from the terminal description
+// scrolling where rows moved up or down. Everything it sends comes from the terminal description
 // (terminfo).
 //
 // Its model of the terminal is kept whole: a scroll moves whole rows of the scroll region, the
-// cells beside the 80 columns included, and the row it brings in is blank in the background of
-// that moment (the terminal's default colours where the erase does not use the background). Every
-// candidate, scrolled or not, is played out on a copy of the model, and the shortest output wins;
-// so a scroll that would disturb cells outside the moved rectangle pays for putting them back.
+// cells beside the 80 columns included. The row it brings in is never trusted to show a colour:
+// where the description says the erase takes the background, some terminals still fill it with
+// their default colours (kitty under an xterm description), so it is unknown until painted, by an
+// erase in a colour of the step's choosing or cell by cell; elsewhere it is blank in the default
+// colours, the pen reset first so that every terminal agrees. Every candidate, scrolled or not, is
+// played out on a copy of the model, and the shortest output wins; so a scroll that would disturb
+// cells outside the moved rectangle pays for putting them back.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,10 +56,13 @@ struct Capabilities {
   std::string el, ech, clear;
   std::string sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs;
   std::string smam, rmam;
+  std::string civis;
+  std::string acsc;  // the line-drawing set: pairs of VT100 letter and the character that draws it
   bool bce = false;   // erasing paints the current background colour
   bool am = false;    // writing the last column moves on to the next row
   bool xenl = false;  // ... only when the next character comes
   int ncv = 0;        // video attributes that do not combine with colours (terminfo bits)
+  int colors = 0;     // how many colours setaf and setab number; above 256, RGB values
 };
 
 // The capabilities of the current terminal description (ncurses' cur_term).
@@ -64,6 +70,11 @@ Capabilities CurrentCapabilities();
 // Those of a named terminal type, read without disturbing the current description; nothing for a
 // type the terminfo database does not know.
 std::optional<Capabilities> CapabilitiesOf(const char* term);
+
+// Where a cursor that the terminal cannot hide shows least: the last blank of the cells that is
+// not in reverse video (under a centred screen, the terminal's ground), else the last cell. An
+// index into `cells`.
+std::size_t HidingPlace(std::span<const TermCell> cells);
 
 // A capability with its parameters filled in and its padding left out.
 std::string Expand(const std::string& capability, int p1 = 0, int p2 = 0);

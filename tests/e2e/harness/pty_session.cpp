@@ -445,6 +445,13 @@ Rgb PtySession::PaletteRgb(int index) const {
   return ToRgb(state_, color);
 }
 
+std::optional<termios> PtySession::Modes() const {
+  termios modes{};
+  // On Linux the master side answers with the modes of the terminal's own side.
+  if (masterFd_ < 0 || tcgetattr(masterFd_, &modes) != 0) return std::nullopt;
+  return modes;
+}
+
 std::pair<int, int> PtySession::CursorPosition() const {
   VTermPos pos;
   vterm_state_get_cursorpos(state_, &pos);

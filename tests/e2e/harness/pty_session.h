@@ -34,6 +34,7 @@
 //   EXPECT_EQ(status->ShellStatus(), 0);
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -186,6 +187,9 @@ class PtySession {
   // Every byte the program wrote to the terminal, as written.
   const std::string& Output() const { return output_; }
   int Bells() const { return bells_; }
+  // The terminal's modes as the program (or whatever holds the terminal) set them; nothing once
+  // the terminal is gone.
+  std::optional<termios> Modes() const;
 
   // --- Input ---
 

@@ -165,5 +165,53 @@ TEST(TerminalGlyphsTest, LineDrawingFallsBackToTheSingleLineSet) {
   }
 }
 
+// The acsc strings of the terminfo entries, as tigetstr gives them.
+constexpr const char* kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr const char* kRxvtUnicodeAcsc = "+C,D-A.B0E``aaffgghFiGjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr const char* kScreenAcsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+TEST(TerminalGlyphsTest, EachGlyphComesFromTheTerminalsOwnSetOrIsItsAsciiStandIn) {
+  struct Case {
+    const char* acsc;
+    bool canSwitchSet;
+    unsigned char code;
+    TerminalGlyph glyph;
+  };
+  const Case cases[] = {
+      // xterm draws the frames and the shade, not the arrows or the block.
+      {kXtermAcsc, true, 201, {'l', true}},  {kXtermAcsc, true, 205, {'q', true}},
+      {kXtermAcsc, true, 186, {'x', true}},  {kXtermAcsc, true, 176, {'a', true}},
+      {kXtermAcsc, true, 24, {'^', false}},  {kXtermAcsc, true, 25, {'v', false}},
+      {kXtermAcsc, true, 26, {'>', false}},  {kXtermAcsc, true, 27, {'<', false}},
+      {kXtermAcsc, true, 16, {'>', false}},  {kXtermAcsc, true, 31, {'v', false}},
+      {kXtermAcsc, true, 219, {'#', false}}, {kXtermAcsc, true, 18, {'|', false}},
+      // rxvt-unicode has arrows and a block of its own, under other letters.
+      {kRxvtUnicodeAcsc, true, 24, {'A', true}}, {kRxvtUnicodeAcsc, true, 25, {'B', true}},
+      {kRxvtUnicodeAcsc, true, 26, {'C', true}}, {kRxvtUnicodeAcsc, true, 27, {'D', true}},
+      {kRxvtUnicodeAcsc, true, 219, {'E', true}}, {kRxvtUnicodeAcsc, true, 218, {'l', true}},
+      {kScreenAcsc, true, 24, {'-', true}},      {kScreenAcsc, true, 220, {'0', true}},
+      // No set, or no way to switch to it: ASCII throughout.
+      {"", true, 201, {'+', false}},  {"", true, 205, {'-', false}}, {"", true, 179, {'|', false}},
+      {"", true, 197, {'+', false}},  {"", true, 178, {'#', false}}, {"", true, 24, {'^', false}},
+      {kXtermAcsc, false, 201, {'+', false}}, {kXtermAcsc, false, 196, {'-', false}},
+      // What is not line drawing is never taken from the set.
+      {kScreenAcsc, true, 'q', {'q', false}}, {kScreenAcsc, true, 130, {'e', false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlyphOn(c.code, ParseAcsc(c.acsc), c.canSwitchSet), c.glyph)
+        << "code " << int{c.code} << " acsc \"" << c.acsc << "\"" << (c.canSwitchSet ? "" : " without smacs");
+  }
+}
+
+TEST(TerminalGlyphsTest, EveryAsciiStandInIsPrintableAscii) {
+  for (int code = 0; code < 256; ++code) {
+    const char ch = AsciiStandIn(static_cast<unsigned char>(code));
+    EXPECT_TRUE(ch >= 32 && ch < 127) << code;
+  }
+  // An odd character at the end of acsc names nothing.
+  EXPECT_EQ(ParseAcsc("qqx")[static_cast<unsigned char>('x')], 0);
+  EXPECT_EQ(ParseAcsc("qqx")[static_cast<unsigned char>('q')], 'q');
+}
+
 }  // namespace
 }  // namespace newskit::ui::terminal

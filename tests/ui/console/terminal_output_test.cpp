@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -21,6 +23,11 @@
 
 namespace newskit::ui::terminal {
 namespace {
+
+// The sixteen colours of the VGA palette by ANSI index, as 0xRRGGBB.
+constexpr int kVga[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                          0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr int kOtherRgb = -2;  // an RGB colour the VGA palette does not have
 
 // A terminal that does what the VT100 and its followers do with the codes the output step sends,
 // written from their documented behaviour, not from the output step's own model of it.
@@ -41,6 +48,10 @@ class TestTerminal {
     // Whatever was on the terminal before: nothing the program drew.
     for (Cell& cell : cells_) cell.text = "~";
   }
+
+  // As kitty does under an xterm description that promises bce: the rows a scroll brings in are
+  // blank in the default colours, though erasing takes the background.
+  void FillScrolledRowsWithDefault() { scrollFillsDefault_ = true; }
 
   const Cell& At(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
   int Scrolls() const { return scrolls_; }
@@ -80,6 +91,7 @@ class TestTerminal {
     }
     return cell;
   }
+  Cell ScrolledIn() const { return scrollFillsDefault_ ? Cell{} : Erased(); }
   Cell& CellAt(int row, int col) { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
 
   void ScrollUp(int top, int bottom) {
@@ -87,14 +99,14 @@ class TestTerminal {
     for (int r = top; r < bottom; ++r) {
       for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r + 1, c);
     }
-    for (int c = 0; c < cols_; ++c) CellAt(bottom, c) = Erased();
+    for (int c = 0; c < cols_; ++c) CellAt(bottom, c) = ScrolledIn();
   }
   void ScrollDown(int top, int bottom) {
     ++scrolls_;
     for (int r = bottom; r > top; --r) {
       for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r - 1, c);
     }
-    for (int c = 0; c < cols_; ++c) CellAt(top, c) = Erased();
+    for (int c = 0; c < cols_; ++c) CellAt(top, c) = ScrolledIn();
   }
   void LineFeed() {
     wrapPending_ = false;
@@ -284,6 +296,12 @@ class TestTerminal {
         fg_ = p - 90 + 8;
       } else if (p >= 100 && p <= 107) {
         bg_ = p - 100 + 8;
+      } else if ((p == 38 || p == 48) && n + 4 < params.size() && params[n + 1] == 2) {
+        // An RGB colour is taken as the VGA colour it is.
+        const int rgb = params[n + 2] << 16 | params[n + 3] << 8 | params[n + 4];
+        const auto vga = std::find(std::begin(kVga), std::end(kVga), rgb);
+        (p == 38 ? fg_ : bg_) = vga == std::end(kVga) ? kOtherRgb : static_cast<int>(vga - std::begin(kVga));
+        n += 4;
       } else if ((p == 38 || p == 48) && n + 2 < params.size() && params[n + 1] == 5) {
         (p == 38 ? fg_ : bg_) = params[n + 2];
         n += 2;
@@ -311,6 +329,7 @@ class TestTerminal {
   bool g1Graphics_ = true;  // the VT100's G1 after enacs, and the Linux console's
   bool shifted_ = false;
   int scrolls_ = 0;
+  bool scrollFillsDefault_ = false;
   std::vector<Cell> cells_;
   std::string unknown_;
 };
@@ -532,7 +551,20 @@ struct TerminalCase {
   bool withoutScrollRegion = false;
   bool wrapsAtOnce = false;          // am without xenl
   bool erasesWithThePen = false;     // whatever the description says of bce
+  bool rgbOnly = false;              // a direct-colour description whose every colour is RGB
+  bool scrollFillsDefault = false;   // the rows a scroll brings in take the default colours
 };
+
+// setaf and setab of a direct-colour description that has no palette codes at all.
+const char* const kRgbForeground = "\x1b[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+const char* const kRgbBackground = "\x1b[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm";
+
+Capabilities WithOnlyRgbColours(Capabilities caps) {
+  caps.setaf = kRgbForeground;
+  caps.setab = kRgbBackground;
+  caps.colors = 0x1000000;
+  return caps;
+}
 
 void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
 
@@ -544,6 +576,7 @@ class PainterOnTerminal : public ::testing::TestWithParam<TerminalCase> {
     caps_ = *found;
     if (GetParam().withoutScrollRegion) caps_.csr.clear();
     if (GetParam().wrapsAtOnce) caps_.xenl = false;
+    if (GetParam().rgbOnly) caps_ = WithOnlyRgbColours(caps_);
   }
   Capabilities caps_;
 };
@@ -554,6 +587,7 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Scene scene(c.rows, c.cols, c.palette, seed);
     TestTerminal terminal(c.rows, c.cols, caps_.bce || c.erasesWithThePen, caps_.am, caps_.xenl);
+    if (c.scrollFillsDefault) terminal.FillScrolledRowsWithDefault();
     Painter painter(caps_);
     painter.Reset(c.rows, c.cols);
     scene.Ground();
@@ -614,7 +648,18 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"ScreenOnATerminalThatErasesWithThePen", "screen", {true, false, false}, 25, 80,
                      false, false, true},
         TerminalCase{"Vt100OnATerminalThatErasesWithThePen", "vt100", {false, false, true}, 25, 80,
-                     false, false, true}),
+                     false, false, true},
+        TerminalCase{"XtermDirectColour", "xterm-direct", {true, true, false}},
+        TerminalCase{"KittyDirectColour", "kitty-direct", {true, true, false}, 30, 100},
+        TerminalCase{"DirectColourWithoutPaletteCodes", "xterm-direct", {true, true, false}, 25, 80, false,
+                     false, false, true},
+        // kitty under TERM=xterm-256color, as over ssh.
+        TerminalCase{"KittyAsXterm256", "xterm-256color", {true, true, false}, 25, 80, false, false, false,
+                     false, true},
+        TerminalCase{"KittyAsXterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100, false,
+                     false, false, false, true},
+        TerminalCase{"KittyAsXterm256InTheLineDrawingSet", "xterm-256color", {true, true, true}, 25, 80, false,
+                     false, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The viewer's one-line scroll in miniature: on a settled screen the text rows of a framed window
@@ -677,6 +722,24 @@ TEST_F(ViewerScroll, OneRowIsScrolledByTheTerminalAndOnlyTheNewRowAndTheMarkAreW
   // A row of 80 cells and a mark, not seventeen rows.
   EXPECT_LT(bytes.size(), 200U) << Printable(bytes);
   EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
+}
+
+// kitty under TERM=xterm-256color fills the row a scroll brings in with its default colours:
+// every cell of it must still come out in its colour, the ground and the shadow beside the
+// window included. The same bytes serve a terminal that fills as it says, and the step stays a
+// scroll and a row.
+TEST_F(ViewerScroll, OnATerminalWhoseScrollFillsWithTheDefaultColoursTheIncomingRowIsPaintedWhole) {
+  for (const std::pair<int, int>& size : {std::pair{25, 80}, std::pair{30, 100}}) {
+    const auto [rows, cols] = size;
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+    TestTerminal kitty(rows, cols, caps_.bce, caps_.am, caps_.xenl);
+    kitty.FillScrolledRowsWithDefault();
+    const std::string bytes = OneDown(rows, cols, kitty, 7);
+    EXPECT_EQ(kitty.Scrolls(), 1) << Printable(bytes);
+    EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
+    TestTerminal asDescribed(rows, cols, caps_.bce, caps_.am, caps_.xenl);
+    EXPECT_EQ(Printable(OneDown(rows, cols, asDescribed, 7)), Printable(bytes));
+  }
 }
 
 TEST_F(ViewerScroll, CentredInAWiderTerminalTheCellsBesideTheScreenStayTheTerminalsGround) {
@@ -788,6 +851,63 @@ TEST(Shows, ABlankShowsItsColoursWhateverItsBoldAndOtherCellsShowEverything) {
   EXPECT_FALSE(Shows(plainLetter, letter));
   EXPECT_FALSE(Shows(kUnknownCell, blank));
   EXPECT_TRUE(Shows(letter, letter));
+}
+
+// Every direct-colour description of the terminfo database, and one without palette codes: a
+// row of the sixteen foregrounds on every background shows each colour as itself.
+class DirectColour : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DirectColour, TheSixteenForegroundsAndEightBackgroundsShowAsThemselves) {
+  const std::string term = GetParam();
+  const bool rgbOnly = term == "rgb-only";
+  std::optional<Capabilities> caps = CapabilitiesOf(rgbOnly ? "xterm-direct" : term.c_str());
+  if (!caps) GTEST_SKIP() << "no terminfo entry for " << term;
+  if (rgbOnly) caps = WithOnlyRgbColours(*caps);
+  const Palette palette{true, true, false};
+  std::vector<TermCell> wanted;
+  for (int bg = 0; bg < 8; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) wanted.push_back(MakeCell("x", fg, bg, palette));
+  }
+  TestTerminal terminal(8, 16, caps->bce, caps->am, caps->xenl);
+  Painter painter(*caps);
+  painter.Reset(8, 16);
+  const std::string bytes = painter.Update(wanted);
+  terminal.Feed(bytes);
+  ASSERT_FALSE(terminal.Confused()) << terminal.Unknown() << " in " << Printable(bytes);
+  const std::optional<std::string> wrong = FirstDifference(terminal, wanted, 8, 16);
+  EXPECT_FALSE(wrong.has_value()) << *wrong << "\n" << Printable(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptions, DirectColour,
+                         ::testing::Values("xterm-direct", "xterm-direct16", "xterm-direct256", "kitty-direct",
+                                           "konsole-direct", "tmux-direct", "vte-direct", "st-direct",
+                                           "rgb-only"),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param; *p != '\0'; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
+
+TEST(HidingPlace, IsTheLastBlankNotInReverseVideoElseTheLastCell) {
+  const Palette mono{false, false, false};
+  const TermCell blank = MakeCell(" ", 7, 0, mono);
+  const TermCell letter = MakeCell("x", 7, 0, mono);
+  const TermCell bar = MakeCell(" ", 0, 7, mono);  // a highlight bar's blank: reverse video
+  ASSERT_TRUE(bar.reverse);
+  struct Case {
+    std::vector<TermCell> cells;
+    std::size_t place;
+  };
+  const Case cases[] = {
+      {{letter, blank, letter, blank}, 3},
+      {{letter, blank, letter, letter}, 1},
+      {{blank, letter, bar, bar}, 0},
+      {{letter, letter, bar}, 2},
+      {{letter}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HidingPlace(c.cells), c.place) << c.cells.size() << " cells";
 }
 
 TEST(Expand, FillsInParametersAndLeavesOutPadding) {
