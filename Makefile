@@ -22,14 +22,17 @@ build: configure
 
 # The build's lines for targets already up to date are left out (bash for pipefail: a failed
 # build still fails), so a second `make demo` starts the reader without a word. The reader runs in
-# $(BUILD)/demo/run; its end by a signal the user sent (Ctrl+C 130, SIGTERM 143, SIGHUP 129) is
-# no failure of the demo, any other status but 0 is. A signal sent to the whole job reaches the
-# recipe's shell too: `trap :` keeps it waiting for the reader's own end instead of dying first.
+# $(BUILD)/demo/run as a job of its own on the terminal (foreground_job), so Ctrl+C and Ctrl+Z reach
+# it and not make: a Ctrl+C that ends the reader leaves `make demo` with status 0. Its end by a
+# signal (Ctrl+C 130, SIGTERM 143, SIGHUP 129) is no failure of the demo, any other status but 0
+# is. A signal sent to the whole make job reaches the recipe's shell too: `trap :` keeps it
+# waiting for the reader's own end (foreground_job passes the signal on) instead of dying first.
 demo: SHELL := /bin/bash
 demo: configure
-	@set -o pipefail; cmake --build $(BUILD) -j $(JOBS) --target newskit demo_files 2>&1 | \
+	@set -o pipefail; cmake --build $(BUILD) -j $(JOBS) --target newskit demo_files foreground_job 2>&1 | \
 	  { grep -v -e '^\[ *[0-9]*%\] .*Built target ' -e 'Consolidate compiler generated' || true; }
-	@cd $(BUILD)/demo/run || exit; trap : HUP INT TERM; $(abspath $(BUILD))/src/newskit; \
+	@cd $(BUILD)/demo/run || exit; trap : HUP INT TERM; \
+	  $(abspath $(BUILD))/demo/foreground_job $(abspath $(BUILD))/src/newskit; \
 	  status=$$?; case $$status in 129 | 130 | 143) exit 0 ;; *) exit $$status ;; esac
 
 test: build

@@ -8,10 +8,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/processes.h"
 #include "harness/pty_session.h"
 #include "harness/steps.h"
 #include "support/temp_dir.h"
@@ -434,9 +437,11 @@ TEST(Installation, IntoATemporaryPrefixGivesARunningProgramAndItsManualPage) {
 
 // The Makefile in a directory of its own, with stand-ins for what it runs: an install-deps that
 // finds nothing missing, a cmake whose build runs a make below the Makefile's own (as CMake's
-// build does) and prints a CMake build's lines, and a reader at build/src/newskit that notes
-// where it ran and ends with FAKE_READER_STATUS, or, when that is "wait", waits for a signal and
-// ends as newskit does on it (128 + the signal).
+// build does) and prints a CMake build's lines, the real foreground_job, and a reader at
+// build/src/newskit that notes where it ran, its process group and the terminal's foreground
+// group, and ends with FAKE_READER_STATUS, or, when that is "wait", waits for a signal and ends
+// as newskit does on it (128 + the signal). While the file reader-gate is a FIFO, the waiting
+// reader's end waits for a line from it, so a test decides when the reader's end may come.
 class MakeDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -456,19 +461,31 @@ class MakeDemoTest : public ::testing::Test {
                "\t@echo '[100%] Built target newskit'\n");
     Script("build/src/newskit",
            "pwd > \"$FAKE_ROOT/reader-ran-in\"\n"
+           "read -r stat < /proc/$$/stat; set -- $stat\n"
+           "echo \"$5 $8\" > \"$FAKE_ROOT/reader-groups\"  # its process group, the foreground's\n"
            "if [ \"$FAKE_READER_STATUS\" = wait ]; then\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 129' HUP\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 130' INT\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 143' TERM\n"
+           "  end() {\n"
+           "    [ -p \"$FAKE_ROOT/reader-gate\" ] && read -r _ < \"$FAKE_ROOT/reader-gate\"\n"
+           "    echo ended > \"$FAKE_ROOT/reader-ended\"; exit \"$1\"\n"
+           "  }\n"
+           "  trap 'end 129' HUP\n"
+           "  trap 'end 130' INT\n"
+           "  trap 'end 143' TERM\n"
+           "  trap 'echo reader continued' CONT\n"
            "  echo 'reader waiting'\n"
            "  while :; do sleep 0.05; done\n"
            "fi\n"
-           "exit \"$FAKE_READER_STATUS\"\n");
+           "exit \"$FAKE_READER_STATUS\"\n",
+           // bash, whose fork lets the reader stop at once: dash's vfork would hold it,
+           // uninterruptibly, until a `sleep` stopped before its exec runs again.
+           "/bin/bash");
     fs::create_directories(root.Path() / "build" / "demo" / "run");
+    fs::create_symlink(NEWSKIT_FOREGROUND_JOB, root.Path() / "build" / "demo" / "foreground_job");
   }
 
-  void Script(const std::string& relativePath, const std::string& body) {
-    const fs::path file = root.Write(relativePath, "#!/bin/sh\n" + body);
+  void Script(const std::string& relativePath, const std::string& body,
+              const std::string& shell = "/bin/sh") {
+    const fs::path file = root.Write(relativePath, "#!" + shell + "\n" + body);
     fs::permissions(file, fs::perms::owner_all);
   }
 
@@ -508,6 +525,31 @@ class MakeDemoTest : public ::testing::Test {
   std::string ReaderRanIn() const {
     return root.Exists("reader-ran-in") ? root.Read("reader-ran-in") : "(the reader never ran)";
   }
+
+  // The gate the waiting reader's end waits at; Open() lets it through.
+  class ReaderGate {
+   public:
+    explicit ReaderGate(const fs::path& fifo) : fifo_(fifo) {
+      made_ = mkfifo(fifo_.c_str(), 0600) == 0;
+    }
+    ~ReaderGate() {
+      if (fd_ >= 0) close(fd_);
+    }
+    ReaderGate(const ReaderGate&) = delete;
+    ReaderGate& operator=(const ReaderGate&) = delete;
+    bool Made() const { return made_; }
+    // Read and write, so the open never waits for the reader; held open until the test ends, so
+    // the line stays there for a reader that opens the FIFO later.
+    bool Open() {
+      fd_ = open(fifo_.c_str(), O_RDWR | O_CLOEXEC);
+      return fd_ >= 0 && write(fd_, "go\n", 3) == 3;
+    }
+
+   private:
+    fs::path fifo_;
+    bool made_ = false;
+    int fd_ = -1;
+  };
 
   test::TempDir root;
 };
@@ -551,12 +593,88 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderEndCase{"KilledBySIGKILL", "137", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A signal to the whole job, as Ctrl+C or a closed terminal sends it: make, the shell of its
-// recipe and the reader all get it.
+// What the terminal sends (Ctrl+C, Ctrl+Z) goes to the terminal's foreground group alone: the
+// reader's own, not make's.
+TEST_F(MakeDemoTest, TheReaderIsAJobOfItsOwnInTheTerminalsForeground) {
+  PtySession session(MakeDemo("0"));
+  const auto status = session.WaitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Output();
+  ASSERT_TRUE(root.Exists("reader-groups")) << session.Output();
+  std::istringstream groups(root.Read("reader-groups"));
+  pid_t group = 0;
+  pid_t foreground = 0;
+  groups >> group >> foreground;
+  EXPECT_NE(group, session.Pid()) << "the reader is in make's process group";
+  EXPECT_EQ(foreground, group) << "the reader's group does not hold the terminal";
+}
+
+// Whether a process has taken a signal sent to it: the signal is no longer pending, for the
+// process or its thread, so its handler has begun (or the signal ended it).
+bool SignalTaken(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool WaitForSignalTaken(PtySession& session, int signal, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!SignalTaken(session.Pid(), signal)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    session.Pump(5ms);
+  }
+  return true;
+}
+
+TEST_F(MakeDemoTest, ACtrlCThatEndsTheReaderIsNoInterruptOfMake) {
+  PtySession session(MakeDemo("wait"));
+  ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
+  session.Type("\x03");
+  const auto status = session.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_TRUE(root.Exists("reader-ended")) << session.Output();
+  // make itself was never interrupted: it ends by its own exit, with the demo's status.
+  EXPECT_EQ(status->signal, 0) << session.Output();
+  EXPECT_EQ(status->code, 0) << session.Output();
+  EXPECT_EQ(session.Output().find("make: ***"), std::string::npos) << session.Output();
+}
+
+// Ctrl+Z as a shell with job control sees it: the whole make job stops, and `fg` brings it and
+// the reader back, the reader in the terminal's foreground again (Ctrl+C reaches it).
+TEST_F(MakeDemoTest, CtrlZStopsTheWholeJobAndFgBringsTheReaderBack) {
+  PtySession::Options options = MakeDemo("wait");
+  options.argv = {"bash", "-c",
+                  "set -m; make demo; echo \"make stopped: $?\"; fg >/dev/null; "
+                  "echo \"make ended: $?\""};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
+  session.Type("\x1a");
+  ASSERT_TRUE(session.WaitForText("make stopped: 148", 10s))
+      << session.Output() << Describe(ProcessTree(session.Pid()));
+  ASSERT_TRUE(session.WaitForText("reader continued", 10s))
+      << session.Output() << Describe(ProcessTree(session.Pid()));
+  session.Type("\x03");
+  ASSERT_TRUE(session.WaitForText("make ended: 0", 10s)) << session.Output();
+  const auto status = session.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_TRUE(root.Exists("reader-ended")) << session.Output();
+  EXPECT_EQ(session.Output().find("make: ***"), std::string::npos) << session.Output();
+}
+
+// A signal to the whole make job, as `kill` of the job or a closed terminal's shell sends it:
+// make and the shell of its recipe get it, and the reader has it passed on. The reader's end
+// waits until make has taken the signal, as a real reader's end (the terminal restored, the work
+// directory emptied) does: a reader gone before make ever ran its handler would meet make's own
+// fault (its handler waits for a child already reaped: "wait: No child processes").
 struct JobSignalCase {
   const char* name;
   int signal;
-  bool typed;  // Ctrl+C typed at the terminal rather than sent
 };
 
 void PrintTo(const JobSignalCase& c, std::ostream* out) { *out << c.name; }
@@ -566,13 +684,13 @@ class MakeDemoSignalTest : public MakeDemoTest,
 
 TEST_P(MakeDemoSignalTest, WaitsForTheReaderToEndAndReportsNoError) {
   const JobSignalCase& c = GetParam();
+  ReaderGate gate(root.Path() / "reader-gate");
+  ASSERT_TRUE(gate.Made());
   PtySession session(MakeDemo("wait"));
   ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
-  if (c.typed) {
-    session.Type("\x03");
-  } else {
-    ASSERT_EQ(kill(-session.Pid(), c.signal), 0);  // make leads the job's process group
-  }
+  ASSERT_EQ(kill(-session.Pid(), c.signal), 0);  // make leads the job's process group
+  ASSERT_TRUE(WaitForSignalTaken(session, c.signal, 10s)) << session.Output();
+  ASSERT_TRUE(gate.Open());
   const auto status = session.WaitForExit(10s);
   ASSERT_TRUE(status.has_value()) << session.Output();
   // make ends as the signal asked, after the reader ended its own way, and says nothing.
@@ -583,9 +701,8 @@ TEST_P(MakeDemoSignalTest, WaitsForTheReaderToEndAndReportsNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MakeDemoSignalTest,
-                         ::testing::Values(JobSignalCase{"CtrlC", SIGINT, true},
-                                           JobSignalCase{"SIGTERM", SIGTERM, false},
-                                           JobSignalCase{"SIGHUP", SIGHUP, false}),
+                         ::testing::Values(JobSignalCase{"SIGTERM", SIGTERM},
+                                           JobSignalCase{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MakeDemoTest, AFailedBuildFailsTheDemoWithTheCompilersWordsAndNoReader) {
