@@ -35,13 +35,20 @@ demo: configure
 	  $(abspath $(BUILD))/demo/foreground_job $(abspath $(BUILD))/src/newskit; \
 	  status=$$?; case $$status in 129 | 130 | 143) exit 0 ;; *) exit $$status ;; esac
 
+# ctest's summary and each failed test with its output, not a line for every test that passed.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@scripts/run-tests $(BUILD) $(JOBS)
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-install: build
+# Builds only what it installs (the program; the manual page is a source file), never the tests.
+# A PREFIX the user may not write is told before anything is built.
+install: configure
+	@dir='$(PREFIX)'; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
+	  [ -w "$$dir" ] || { echo "make install: $$dir is not writable for you: sudo make install," \
+	    "or make install PREFIX=\$$HOME/.local" >&2; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target newskit
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
