@@ -43,13 +43,21 @@ bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 # Builds only what it installs (the program; the manual page is a source file), never the tests.
-# A PREFIX the user may not write is told before anything is built.
-install: configure
+# A PREFIX the user may not write is told before anything is built. Under sudo the build tree
+# stays its owner's: when root installs from a source tree of another user, configuring and
+# building run as that user and only the copy into PREFIX as root; the list of the files
+# installed, which CMake writes into the build tree, is handed to the tree's owner too.
+install: deps
 	@dir='$(PREFIX)'; while [ ! -e "$$dir" ]; do dir=$$(dirname "$$dir"); done; \
 	  [ -w "$$dir" ] || { echo "make install: $$dir is not writable for you: sudo make install," \
 	    "or make install PREFIX=\$$HOME/.local" >&2; exit 1; }
-	@cmake --build $(BUILD) -j $(JOBS) --target newskit
+	@as=; if [ "$$(id -u)" -eq 0 ] && [ "$$(stat -c %u .)" -ne 0 ]; then \
+	  as="setpriv --reuid=$$(stat -c %u .) --regid=$$(stat -c %g .) --clear-groups"; fi; \
+	  $$as cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null && \
+	  $$as cmake --build $(BUILD) -j $(JOBS) --target newskit
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@[ "$$(id -u)" -ne 0 ] || [ ! -e $(BUILD)/install_manifest.txt ] || \
+	  chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
 
 clean:
 	@rm -rf $(BUILD)

@@ -855,13 +855,18 @@ TEST_F(MakeTestTest, OnATerminalTheCountOfTestsDoneGoesBeforeTheSummary) {
   EXPECT_NE(session.FindText("100% tests passed"), 0) << session.ScreenDump();
 }
 
-// make install with a cmake that notes how it was called.
+// make install with a cmake that notes how it was called and by whom, makes the build tree when
+// it configures and writes its list of the files installed into it, as CMake does.
 class MakeInstallTest : public StandInMakefileTest {
  protected:
   void SetUp() override {
     StandInMakefileTest::SetUp();
     if (IsSkipped()) return;
-    Script("bin/cmake", "echo \"$*\" >> \"$FAKE_ROOT/cmake-calls\"\n");
+    Script("bin/cmake",
+           "echo \"$*\" >> \"$FAKE_ROOT/cmake-calls\"\n"
+           "id -u >> \"$FAKE_ROOT/cmake-users\"\n"
+           "[ \"$1\" != -S ] || mkdir -p \"$4\"\n"
+           "[ \"$1\" != --install ] || echo files > \"$2/install_manifest.txt\"\n");
   }
 
   Outcome MakeInstall(const fs::path& prefix) const {
@@ -882,6 +887,29 @@ TEST_F(MakeInstallTest, BuildsOnlyTheProgramAndInstallsItBelowThePrefix) {
                           "--install build --prefix " + prefix.string() + "\n");
 }
 
+// sudo make install in a user's own tree: the build stays the user's, nothing in it root's.
+TEST_F(MakeInstallTest, UnderSudoTheSourceTreesOwnerBuildsAndOnlyTheCopyIsRoots) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root installs for another user";
+  constexpr uid_t kOwner = 65534;  // nobody
+  for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kOwner, kOwner), 0) << entry.path();
+  }
+  ASSERT_EQ(chown(root.Path().c_str(), kOwner, kOwner), 0);
+  test::TempDir prefix;
+  const Outcome outcome = MakeInstall(prefix.Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(root.Read("cmake-users"), "65534\n65534\n0\n") << root.Read("cmake-calls");
+  std::vector<std::string> rootsOwn;
+  for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) == 0 && status.st_uid == 0) {
+      rootsOwn.push_back(entry.path().lexically_relative(root.Path()).string());
+    }
+  }
+  EXPECT_EQ(rootsOwn, std::vector<std::string>{});
+  EXPECT_TRUE(root.Exists("build/install_manifest.txt"));
+}
+
 // Root may write everywhere, so this runs only as an ordinary user (CI runs it as one).
 TEST_F(MakeInstallTest, APrefixTheUserMayNotWriteIsToldBeforeAnythingIsBuilt) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write every directory";
@@ -896,7 +924,7 @@ TEST_F(MakeInstallTest, APrefixTheUserMayNotWriteIsToldBeforeAnythingIsBuilt) {
                              "PREFIX=$HOME/.local"),
             std::string::npos)
       << outcome.err;
-  EXPECT_EQ(CMakeCalls(), "-S . -B build\n");
+  EXPECT_EQ(CMakeCalls(), "");
   EXPECT_TRUE(fs::is_empty(locked));
 }
 
