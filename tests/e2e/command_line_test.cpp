@@ -8,10 +8,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/processes.h"
 #include "harness/pty_session.h"
 #include "harness/steps.h"
 #include "support/temp_dir.h"
@@ -56,7 +59,25 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunProgram(const std::vector<std::string>& args) {
+// Variables to set (a value) or remove (none) in a program's environment.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+std::vector<std::string> ChangedEnvironment(const EnvironmentChanges& changes) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& change : changes) changed = changed || change.first == name;
+    if (!changed) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) variables.push_back(name + "=" + *value);
+  }
+  return variables;
+}
+
+Outcome RunProgram(const std::vector<std::string>& args, const EnvironmentChanges& changes = {}) {
   Outcome outcome;
   int outPipe[2];
   int errPipe[2];
@@ -74,8 +95,12 @@ Outcome RunProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> variables = ChangedEnvironment(changes);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -430,19 +455,58 @@ TEST(Installation, IntoATemporaryPrefixGivesARunningProgramAndItsManualPage) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// make demo
+// The Makefile: make demo, make test, make install
 
-// The Makefile in a directory of its own, with stand-ins for what it runs: an install-deps that
-// finds nothing missing, a cmake whose build runs a make below the Makefile's own (as CMake's
-// build does) and prints a CMake build's lines, and a reader at build/src/newskit that notes
-// where it ran and ends with FAKE_READER_STATUS, or, when that is "wait", waits for a signal and
-// ends as newskit does on it (128 + the signal).
-class MakeDemoTest : public ::testing::Test {
+// A make run as a user types it in a shell: the stand-ins of root/bin first on the search path,
+// no make above it and none of the Makefile's variables set (a `make test BUILD=...` running these
+// tests exports its own).
+EnvironmentChanges AsTypedInAShell(const fs::path& root, EnvironmentChanges more) {
+  const char* path = std::getenv("PATH");
+  EnvironmentChanges changes = {
+      {"PATH", (root / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")},
+      {"FAKE_ROOT", root.string()},
+      {"MAKEFLAGS", std::nullopt},
+      {"MFLAGS", std::nullopt},
+      {"MAKELEVEL", std::nullopt},
+      {"BUILD", std::nullopt},
+      {"PREFIX", std::nullopt},
+      {"JOBS", std::nullopt},
+      {"CMAKE_FLAGS", std::nullopt},
+  };
+  for (auto& change : more) changes.push_back(std::move(change));
+  return changes;
+}
+
+// The Makefile in a directory of its own, with an install-deps that finds nothing missing; each
+// test adds the stand-ins it needs for what the Makefile runs.
+class StandInMakefileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!FindOnPath("make")) GTEST_SKIP() << "no make on the search path";
     fs::copy_file(SourceDir() / "Makefile", root.Path() / "Makefile");
     Script("scripts/install-deps", "exit 0\n");
+  }
+
+  void Script(const std::string& relativePath, const std::string& body,
+              const std::string& shell = "/bin/sh") {
+    const fs::path file = root.Write(relativePath, "#!" + shell + "\n" + body);
+    fs::permissions(file, fs::perms::owner_all);
+  }
+
+  test::TempDir root;
+};
+
+// make demo, with stand-ins for what it runs: a cmake whose build runs a make below the Makefile's
+// own (as CMake's build does) and prints a CMake build's lines, the real foreground_job, and a
+// reader at build/src/newskit that notes where it ran, its process group and the terminal's
+// foreground group, and ends with FAKE_READER_STATUS, or, when that is "wait", waits for a signal
+// and ends as newskit does on it (128 + the signal). While the file reader-gate is a FIFO, the
+// waiting reader's end waits for a line from it, so a test decides when the reader's end may come.
+class MakeDemoTest : public StandInMakefileTest {
+ protected:
+  void SetUp() override {
+    StandInMakefileTest::SetUp();
+    if (IsSkipped()) return;
     Script("bin/cmake",
            "case \"$1\" in\n"
            "  --build) [ -z \"$FAKE_BUILD_FAILS\" ] || { echo 'main.cpp:1: error: broken'; exit 2; }\n"
@@ -456,42 +520,36 @@ class MakeDemoTest : public ::testing::Test {
                "\t@echo '[100%] Built target newskit'\n");
     Script("build/src/newskit",
            "pwd > \"$FAKE_ROOT/reader-ran-in\"\n"
+           "read -r stat < /proc/$$/stat; set -- $stat\n"
+           "echo \"$5 $8\" > \"$FAKE_ROOT/reader-groups\"  # its process group, the foreground's\n"
            "if [ \"$FAKE_READER_STATUS\" = wait ]; then\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 129' HUP\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 130' INT\n"
-           "  trap 'echo ended > \"$FAKE_ROOT/reader-ended\"; exit 143' TERM\n"
+           "  end() {\n"
+           "    [ -p \"$FAKE_ROOT/reader-gate\" ] && read -r _ < \"$FAKE_ROOT/reader-gate\"\n"
+           "    echo ended > \"$FAKE_ROOT/reader-ended\"; exit \"$1\"\n"
+           "  }\n"
+           "  trap 'end 129' HUP\n"
+           "  trap 'end 130' INT\n"
+           "  trap 'end 143' TERM\n"
+           "  trap 'echo reader continued' CONT\n"
            "  echo 'reader waiting'\n"
            "  while :; do sleep 0.05; done\n"
            "fi\n"
-           "exit \"$FAKE_READER_STATUS\"\n");
+           "exit \"$FAKE_READER_STATUS\"\n",
+           // bash, whose fork lets the reader stop at once: dash's vfork would hold it,
+           // uninterruptibly, until a `sleep` stopped before its exec runs again.
+           "/bin/bash");
     fs::create_directories(root.Path() / "build" / "demo" / "run");
+    fs::create_symlink(NEWSKIT_FOREGROUND_JOB, root.Path() / "build" / "demo" / "foreground_job");
   }
 
-  void Script(const std::string& relativePath, const std::string& body) {
-    const fs::path file = root.Write(relativePath, "#!/bin/sh\n" + body);
-    fs::permissions(file, fs::perms::owner_all);
-  }
-
-  // `make demo` as a user types it in a shell: no make above it, none of the Makefile's variables
-  // set (a `make test BUILD=...` running this test exports its own).
   PtySession::Options MakeDemo(const std::string& readerStatus, bool buildFails = false) const {
     PtySession::Options options;
     options.argv = {"make", "demo"};
     options.workingDirectory = root.Path();
-    const char* path = std::getenv("PATH");
-    options.environment = {
-        {"PATH", (root.Path() / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")},
-        {"FAKE_ROOT", root.Path().string()},
-        {"FAKE_READER_STATUS", readerStatus},
-        {"FAKE_BUILD_FAILS", buildFails ? std::optional<std::string>("yes") : std::nullopt},
-        {"MAKEFLAGS", std::nullopt},
-        {"MFLAGS", std::nullopt},
-        {"MAKELEVEL", std::nullopt},
-        {"BUILD", std::nullopt},
-        {"PREFIX", std::nullopt},
-        {"JOBS", std::nullopt},
-        {"CMAKE_FLAGS", std::nullopt},
-    };
+    options.environment = AsTypedInAShell(
+        root.Path(),
+        {{"FAKE_READER_STATUS", readerStatus},
+         {"FAKE_BUILD_FAILS", buildFails ? std::optional<std::string>("yes") : std::nullopt}});
     return options;
   }
 
@@ -509,7 +567,30 @@ class MakeDemoTest : public ::testing::Test {
     return root.Exists("reader-ran-in") ? root.Read("reader-ran-in") : "(the reader never ran)";
   }
 
-  test::TempDir root;
+  // The gate the waiting reader's end waits at; Open() lets it through.
+  class ReaderGate {
+   public:
+    explicit ReaderGate(const fs::path& fifo) : fifo_(fifo) {
+      made_ = mkfifo(fifo_.c_str(), 0600) == 0;
+    }
+    ~ReaderGate() {
+      if (fd_ >= 0) close(fd_);
+    }
+    ReaderGate(const ReaderGate&) = delete;
+    ReaderGate& operator=(const ReaderGate&) = delete;
+    bool Made() const { return made_; }
+    // Read and write, so the open never waits for the reader; held open until the test ends, so
+    // the line stays there for a reader that opens the FIFO later.
+    bool Open() {
+      fd_ = open(fifo_.c_str(), O_RDWR | O_CLOEXEC);
+      return fd_ >= 0 && write(fd_, "go\n", 3) == 3;
+    }
+
+   private:
+    fs::path fifo_;
+    bool made_ = false;
+    int fd_ = -1;
+  };
 };
 
 struct ReaderEndCase {
@@ -551,12 +632,88 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderEndCase{"KilledBySIGKILL", "137", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A signal to the whole job, as Ctrl+C or a closed terminal sends it: make, the shell of its
-// recipe and the reader all get it.
+// What the terminal sends (Ctrl+C, Ctrl+Z) goes to the terminal's foreground group alone: the
+// reader's own, not make's.
+TEST_F(MakeDemoTest, TheReaderIsAJobOfItsOwnInTheTerminalsForeground) {
+  PtySession session(MakeDemo("0"));
+  const auto status = session.WaitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Output();
+  ASSERT_TRUE(root.Exists("reader-groups")) << session.Output();
+  std::istringstream groups(root.Read("reader-groups"));
+  pid_t group = 0;
+  pid_t foreground = 0;
+  groups >> group >> foreground;
+  EXPECT_NE(group, session.Pid()) << "the reader is in make's process group";
+  EXPECT_EQ(foreground, group) << "the reader's group does not hold the terminal";
+}
+
+// Whether a process has taken a signal sent to it: the signal is no longer pending, for the
+// process or its thread, so its handler has begun (or the signal ended it).
+bool SignalTaken(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+      if ((std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool WaitForSignalTaken(PtySession& session, int signal, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!SignalTaken(session.Pid(), signal)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    session.Pump(5ms);
+  }
+  return true;
+}
+
+TEST_F(MakeDemoTest, ACtrlCThatEndsTheReaderIsNoInterruptOfMake) {
+  PtySession session(MakeDemo("wait"));
+  ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
+  session.Type("\x03");
+  const auto status = session.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_TRUE(root.Exists("reader-ended")) << session.Output();
+  // make itself was never interrupted: it ends by its own exit, with the demo's status.
+  EXPECT_EQ(status->signal, 0) << session.Output();
+  EXPECT_EQ(status->code, 0) << session.Output();
+  EXPECT_EQ(session.Output().find("make: ***"), std::string::npos) << session.Output();
+}
+
+// Ctrl+Z as a shell with job control sees it: the whole make job stops, and `fg` brings it and
+// the reader back, the reader in the terminal's foreground again (Ctrl+C reaches it).
+TEST_F(MakeDemoTest, CtrlZStopsTheWholeJobAndFgBringsTheReaderBack) {
+  PtySession::Options options = MakeDemo("wait");
+  options.argv = {"bash", "-c",
+                  "set -m; make demo; echo \"make stopped: $?\"; fg >/dev/null; "
+                  "echo \"make ended: $?\""};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
+  session.Type("\x1a");
+  ASSERT_TRUE(session.WaitForText("make stopped: 148", 10s))
+      << session.Output() << Describe(ProcessTree(session.Pid()));
+  ASSERT_TRUE(session.WaitForText("reader continued", 10s))
+      << session.Output() << Describe(ProcessTree(session.Pid()));
+  session.Type("\x03");
+  ASSERT_TRUE(session.WaitForText("make ended: 0", 10s)) << session.Output();
+  const auto status = session.WaitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_TRUE(root.Exists("reader-ended")) << session.Output();
+  EXPECT_EQ(session.Output().find("make: ***"), std::string::npos) << session.Output();
+}
+
+// A signal to the whole make job, as `kill` of the job or a closed terminal's shell sends it:
+// make and the shell of its recipe get it, and the reader has it passed on. The reader's end
+// waits until make has taken the signal, as a real reader's end (the terminal restored, the work
+// directory emptied) does: a reader gone before make ever ran its handler would meet make's own
+// fault (its handler waits for a child already reaped: "wait: No child processes").
 struct JobSignalCase {
   const char* name;
   int signal;
-  bool typed;  // Ctrl+C typed at the terminal rather than sent
 };
 
 void PrintTo(const JobSignalCase& c, std::ostream* out) { *out << c.name; }
@@ -566,13 +723,13 @@ class MakeDemoSignalTest : public MakeDemoTest,
 
 TEST_P(MakeDemoSignalTest, WaitsForTheReaderToEndAndReportsNoError) {
   const JobSignalCase& c = GetParam();
+  ReaderGate gate(root.Path() / "reader-gate");
+  ASSERT_TRUE(gate.Made());
   PtySession session(MakeDemo("wait"));
   ASSERT_TRUE(session.WaitForText("reader waiting", 20s)) << session.Output();
-  if (c.typed) {
-    session.Type("\x03");
-  } else {
-    ASSERT_EQ(kill(-session.Pid(), c.signal), 0);  // make leads the job's process group
-  }
+  ASSERT_EQ(kill(-session.Pid(), c.signal), 0);  // make leads the job's process group
+  ASSERT_TRUE(WaitForSignalTaken(session, c.signal, 10s)) << session.Output();
+  ASSERT_TRUE(gate.Open());
   const auto status = session.WaitForExit(10s);
   ASSERT_TRUE(status.has_value()) << session.Output();
   // make ends as the signal asked, after the reader ended its own way, and says nothing.
@@ -583,9 +740,8 @@ TEST_P(MakeDemoSignalTest, WaitsForTheReaderToEndAndReportsNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MakeDemoSignalTest,
-                         ::testing::Values(JobSignalCase{"CtrlC", SIGINT, true},
-                                           JobSignalCase{"SIGTERM", SIGTERM, false},
-                                           JobSignalCase{"SIGHUP", SIGHUP, false}),
+                         ::testing::Values(JobSignalCase{"SIGTERM", SIGTERM},
+                                           JobSignalCase{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MakeDemoTest, AFailedBuildFailsTheDemoWithTheCompilersWordsAndNoReader) {
@@ -596,6 +752,180 @@ TEST_F(MakeDemoTest, AFailedBuildFailsTheDemoWithTheCompilersWordsAndNoReader) {
   EXPECT_NE(session.Output().find("main.cpp:1: error: broken"), std::string::npos)
       << session.Output();
   EXPECT_FALSE(root.Exists("reader-ran-in"));
+}
+
+// make test on a project of its own, so that ctest's own lines are what the Makefile shows: 30
+// tests of long names that pass, two that skip as the tests of permissions do under root, one
+// that skips for another reason and, with -DSTANDIN_FAILS=ON, one that fails. `id -u` answers
+// FAKE_UID.
+class MakeTestTest : public StandInMakefileTest {
+ protected:
+  void SetUp() override {
+    StandInMakefileTest::SetUp();
+    if (IsSkipped()) return;
+    fs::copy_file(SourceDir() / "scripts" / "run-tests", root.Path() / "scripts" / "run-tests",
+                  fs::copy_options::overwrite_existing);
+    Script("bin/id", "[ \"$1\" = -u ] && { echo \"$FAKE_UID\"; exit 0; }\nexec /usr/bin/id \"$@\"\n");
+    // cmake and ctest: the ones that configured the program's own build.
+    const fs::path cmake = CMakeOfTheBuild();
+    Script("bin/cmake", "exec '" + cmake.string() + "' \"$@\"\n");
+    Script("bin/ctest", "exec '" + (cmake.parent_path() / "ctest").string() + "' \"$@\"\n");
+    const std::string longName(150, 'x');
+    root.Write("CMakeLists.txt",
+               "cmake_minimum_required(VERSION 3.20)\n"
+               "project(standin NONE)\n"
+               "enable_testing()\n"
+               "foreach(i RANGE 1 30)\n"
+               "  add_test(NAME Passing/ATestOfAName" + longName + "/${i} COMMAND sh -c \"echo passing output\")\n"
+               "endforeach()\n"
+               "foreach(name ReadOnlyFile ReadOnlyDirectory)\n"
+               "  add_test(NAME Permissions.${name} COMMAND sh -c \"echo 'x.cpp:1: Skipped'; echo 'root may write every file'\")\n"
+               "endforeach()\n"
+               "add_test(NAME Manual.Form COMMAND sh -c \"echo 'x.cpp:2: Skipped'; echo 'no groff on the search path'\")\n"
+               "set_tests_properties(Permissions.ReadOnlyFile Permissions.ReadOnlyDirectory Manual.Form\n"
+               "                     PROPERTIES SKIP_REGULAR_EXPRESSION \": Skipped\")\n"
+               "if(STANDIN_FAILS)\n"
+               "  add_test(NAME Broken.Test COMMAND sh -c \"echo 'the fault itself'; exit 1\")\n"
+               "endif()\n");
+  }
+
+  Outcome MakeTest(bool fails, const std::string& uid) const {
+    return RunProgram({"make", "--no-print-directory", "-C", root.Path().string(), "test", "JOBS=4",
+                       fails ? "CMAKE_FLAGS=-DSTANDIN_FAILS=ON" : "CMAKE_FLAGS=-DSTANDIN_FAILS=OFF"},
+                      AsTypedInAShell(root.Path(), {{"FAKE_UID", uid}}));
+  }
+};
+
+struct MakeTestCase {
+  const char* name;
+  bool fails;
+  const char* uid;
+};
+
+void PrintTo(const MakeTestCase& c, std::ostream* out) { *out << c.name; }
+
+class MakeTestOutputTest : public MakeTestTest, public ::testing::WithParamInterface<MakeTestCase> {};
+
+TEST_P(MakeTestOutputTest, ShowsTheSummaryAndWhatFailedAndUnderRootWhyTestsWereSkipped) {
+  const MakeTestCase& c = GetParam();
+  const Outcome outcome = MakeTest(c.fails, c.uid);
+  const std::string shown = outcome.out + outcome.err;
+  EXPECT_EQ(outcome.status, c.fails ? 2 : 0) << shown;
+  EXPECT_NE(shown.find(c.fails ? "tests passed, 1 tests failed out of 34" : "100% tests passed"),
+            std::string::npos)
+      << shown;
+  // Nothing of the tests that passed, and no line a terminal would have to wrap twice.
+  EXPECT_EQ(shown.find("passing output"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Passing/ATestOfAName"), std::string::npos) << shown;
+  std::istringstream lines(shown);
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_LE(line.size(), 160u) << line;
+  // The skipped ones by name, in the summary.
+  EXPECT_NE(shown.find("Manual.Form (Skipped)"), std::string::npos) << shown;
+  // What failed, with its output.
+  EXPECT_EQ(shown.find("***Failed") != std::string::npos, c.fails) << shown;
+  EXPECT_EQ(shown.find("the fault itself") != std::string::npos, c.fails) << shown;
+  // Under root, one line says why the tests of permissions were skipped and how to run them.
+  const std::string why =
+      "make test: 2 permission tests skipped (root bypasses permissions): run make test as an "
+      "ordinary user, or bash .ci/run, which runs them as nobody.";
+  EXPECT_EQ(shown.find(why) != std::string::npos, std::string(c.uid) == "0") << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MakeTestOutputTest,
+                         ::testing::Values(MakeTestCase{"PassingAsRoot", false, "0"},
+                                           MakeTestCase{"PassingAsAnOrdinaryUser", false, "1000"},
+                                           MakeTestCase{"FailingAsRoot", true, "0"},
+                                           MakeTestCase{"FailingAsAnOrdinaryUser", true, "1000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On a terminal a line counts the tests done, and it is gone once the summary comes.
+TEST_F(MakeTestTest, OnATerminalTheCountOfTestsDoneGoesBeforeTheSummary) {
+  PtySession::Options options;
+  options.argv = {"make", "test", "JOBS=4", "CMAKE_FLAGS=-DSTANDIN_FAILS=OFF"};
+  options.workingDirectory = root.Path();
+  options.cols = 200;
+  options.environment = AsTypedInAShell(root.Path(), {{"FAKE_UID", "1000"}});
+  PtySession session(options);
+  const auto status = session.WaitForExit(60s);
+  ASSERT_TRUE(status.has_value()) << session.Output();
+  EXPECT_EQ(status->ShellStatus(), 0) << session.Output();
+  EXPECT_NE(session.Output().find("tests done: 33 of 33"), std::string::npos) << session.Output();
+  EXPECT_EQ(session.FindText("tests done"), 0) << session.ScreenDump();
+  EXPECT_NE(session.FindText("100% tests passed"), 0) << session.ScreenDump();
+}
+
+// make install with a cmake that notes how it was called and by whom, makes the build tree when
+// it configures and writes its list of the files installed into it, as CMake does.
+class MakeInstallTest : public StandInMakefileTest {
+ protected:
+  void SetUp() override {
+    StandInMakefileTest::SetUp();
+    if (IsSkipped()) return;
+    Script("bin/cmake",
+           "echo \"$*\" >> \"$FAKE_ROOT/cmake-calls\"\n"
+           "id -u >> \"$FAKE_ROOT/cmake-users\"\n"
+           "[ \"$1\" != -S ] || mkdir -p \"$4\"\n"
+           "[ \"$1\" != --install ] || echo files > \"$2/install_manifest.txt\"\n");
+  }
+
+  Outcome MakeInstall(const fs::path& prefix) const {
+    return RunProgram({"make", "--no-print-directory", "-C", root.Path().string(), "install",
+                       "JOBS=3", "PREFIX=" + prefix.string()},
+                      AsTypedInAShell(root.Path(), {}));
+  }
+
+  std::string CMakeCalls() const { return root.Exists("cmake-calls") ? root.Read("cmake-calls") : ""; }
+};
+
+TEST_F(MakeInstallTest, BuildsOnlyTheProgramAndInstallsItBelowThePrefix) {
+  const fs::path prefix = root.Path() / "prefix" / "usr";  // made by the installation
+  const Outcome outcome = MakeInstall(prefix);
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(CMakeCalls(), "-S . -B build\n"
+                          "--build build -j 3 --target newskit\n"
+                          "--install build --prefix " + prefix.string() + "\n");
+}
+
+// sudo make install in a user's own tree: the build stays the user's, nothing in it root's.
+TEST_F(MakeInstallTest, UnderSudoTheSourceTreesOwnerBuildsAndOnlyTheCopyIsRoots) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root installs for another user";
+  constexpr uid_t kOwner = 65534;  // nobody
+  for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+    ASSERT_EQ(lchown(entry.path().c_str(), kOwner, kOwner), 0) << entry.path();
+  }
+  ASSERT_EQ(chown(root.Path().c_str(), kOwner, kOwner), 0);
+  test::TempDir prefix;
+  const Outcome outcome = MakeInstall(prefix.Path());
+  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  EXPECT_EQ(root.Read("cmake-users"), "65534\n65534\n0\n") << root.Read("cmake-calls");
+  std::vector<std::string> rootsOwn;
+  for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+    struct stat status {};
+    if (lstat(entry.path().c_str(), &status) == 0 && status.st_uid == 0) {
+      rootsOwn.push_back(entry.path().lexically_relative(root.Path()).string());
+    }
+  }
+  EXPECT_EQ(rootsOwn, std::vector<std::string>{});
+  EXPECT_TRUE(root.Exists("build/install_manifest.txt"));
+}
+
+// Root may write everywhere, so this runs only as an ordinary user (CI runs it as one).
+TEST_F(MakeInstallTest, APrefixTheUserMayNotWriteIsToldBeforeAnythingIsBuilt) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write every directory";
+  const fs::path locked = root.Path() / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const Outcome outcome = MakeInstall(locked / "usr");
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(outcome.status, 2) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.err.find("make install: " + locked.string() +
+                             " is not writable for you: sudo make install, or make install "
+                             "PREFIX=$HOME/.local"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(CMakeCalls(), "");
+  EXPECT_TRUE(fs::is_empty(locked));
 }
 
 }  // namespace
