@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/blank.h"
 #include "news/packet_files.h"
 #include "support/temp_dir.h"
 
@@ -57,7 +58,7 @@ Lines TitlesLosingAParagraph(const std::string& fileName) {
     while (at < lines.size() && lines[at] != title) ++at;
     EXPECT_LT(at, lines.size()) << fileName << ": no line " << title;
     at += 1 + text.size();
-    while (at < lines.size() && IsBlank(lines[at])) ++at;
+    while (at < lines.size() && IsBlankText(lines[at])) ++at;
     if (at < lines.size() && !IsHeading(lines[at])) losing.push_back(title);
   }
   return losing;
