@@ -25,11 +25,10 @@ ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingSt
           ? reading.sectionTitleList[static_cast<std::size_t>(reading.currentSection - 1)]
           : std::string();
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  int visibleRows = 10;
-  std::string marks = "N";
   const int choice =
-      ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitleList, visibleRows, 42,
-                   "[ NEWSKIT: Articles: " + section + " ]", marks, ui::EscKey::kLeaves);
+      ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitleList, kListRows, 42,
+                   "[ NEWSKIT: Articles: " + section + " ]", ui::Marking::kNone, ui::EscKey::kLeaves)
+          .choice;
   if (choice == ui::kNoChoice) return ScreenId::kSectionList;  // left with Esc
   reading.currentArticle = choice;
   const Article& article = reading.section.Articles()[static_cast<std::size_t>(choice - 1)];

@@ -77,8 +77,8 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
 
   const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
                                  style.windowBackground};
-  const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](std::string_view key) {
-    const ui::ScrollKey movement = ui::ScrollKeyFor(ui::keys::LastCode(key));
+  const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](const ui::Key& key) {
+    const ui::ScrollKey movement = ui::ScrollKeyFor(key);
     if (movement == ui::ScrollKey::kOther) return false;
     state = ui::ApplyScrollKey(console, view, state, movement);
     return true;

@@ -32,6 +32,9 @@ shared::ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
                                const shared::RunState& state, ReadingState& reading,
                                const dos::StartDirectory& startDirectory);
 
+// The rows of the section and article lists.
+inline constexpr int kListRows = 10;
+
 // The colours of the section and article lists, with the box type of the settings.
 ui::WindowStyle ListStyle(const shared::Settings& settings);
 

@@ -43,10 +43,10 @@ ScreenId SectionList(ui::Console& console, shared::Settings& settings, ReadingSt
   }
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  int visibleRows = 10;
-  std::string marks = "N";
   const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitleList,
-                                  visibleRows, 40, "[ NEWSKIT: Sections ]", marks, ui::EscKey::kLeaves);
+                                  kListRows, 40, "[ NEWSKIT: Sections ]", ui::Marking::kNone,
+                                  ui::EscKey::kLeaves)
+                         .choice;
   if (choice == ui::kNoChoice) return ScreenId::kMainMenu;  // left with Esc
   reading.currentSection = choice;
   const auto file = SectionFileFor(reading.sectionTitleList[static_cast<std::size_t>(choice - 1)]);

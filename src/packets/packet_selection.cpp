@@ -56,10 +56,10 @@ ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, sh
   std::string spec = "USAT*.ZIP";
   state.packetCount = static_cast<std::int16_t>(dos::ListDirectory(spec, *table, "A"));
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  int visibleRows = kPickerRows;
-  std::string marks = "Y";
-  const int choice = ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, visibleRows,
-                                    *table, marks, ui::EscKey::kLeaves);
+  // Space marks packets, as the design's picker let it; nothing reads the marks.
+  const int choice = ui::FilePicker(console, {8, 15}, settings.Style(), kPickerLayout, kPickerRows,
+                                    *table, ui::Marking::kBySpace, ui::EscKey::kLeaves)
+                         .choice;
   if (state.packetCount == 0) {
     LeaveWorkDirectory(startDirectory);
     Notify(console, settings, "I was unable to locate any Directory Entries,");

@@ -91,12 +91,15 @@ int ChoiceDialog(Console& console, Point corner, const WindowStyle& style,
   }
   ChoiceDialogView view(console, std::move(lines), firstLine, style.TextAttribute());
   const int entries = static_cast<int>(count);
-  // Every key but Enter goes to the model, which moves on Up and Down and refuses the rest.
+  // Every key but Enter goes to the model, which moves on Up and Down and refuses the rest. The
+  // box reads keys by their last code, as the design's did: the letters H and P move as Up and
+  // Down, since their codes are those keys' scan codes, and users of the box type them so.
   const ScrollState chosen =
       RunScrollLoop(console, view, StartScroll(ScrollMode::kWrap, entries, entries),
-                    [](std::string_view key, const ScrollState&) {
-                      return keys::LastCode(key) == keys::kEnterCode ? KeyAction::kDone
-                                                                     : KeyAction::kScroll;
+                    [](const Key& key, const ScrollState&) {
+                      return key.DosCode() == keys::kEnterCode
+                                 ? KeyAnswer::Done()
+                                 : KeyAnswer::Move(ScrollKeyFor(key.DosCode()));
                     });
   return chosen.current;
 }

@@ -52,17 +52,16 @@ std::string PickerLine(const dos::DirRow& row, int layout) {
   }
 }
 
-int FilePicker(Console& console, Point corner, const WindowStyle& style, int layout, int& visibleRows,
-               const dos::DirTable& table, std::string& marks, EscKey esc) {
+PickResult FilePicker(Console& console, Point corner, const WindowStyle& style, int layout,
+                      int visibleRows, const dos::DirTable& table, Marking marking, EscKey esc) {
   std::vector<std::string> lines;
   constexpr auto kLastRow = static_cast<std::size_t>(dos::kDirTableRows);
   for (std::size_t i = 1; i <= kLastRow && !table[i][dos::kDirName].empty(); ++i) {
     lines.push_back(PickerLine(table[i], layout));
   }
-  if (lines.empty()) return kNoChoice;
+  if (lines.empty()) return {};
   const LayoutLook look = LookOf(layout);
-  // The list's own lowering of visibleRows is the one the caller sees.
-  return PickList(console, corner, style, lines, visibleRows, look.width, look.title, marks, esc);
+  return PickList(console, corner, style, lines, visibleRows, look.width, look.title, marking, esc);
 }
 
 }  // namespace newskit::ui

@@ -172,13 +172,13 @@ void DrawField(Console& console, const Field& field, const std::string& text) {
 
 }  // namespace
 
-LineEditStep EditLine(const LineEditState& state, std::string_view key) {
-  if (keys::IsExtended(key)) return ExtendedKey(state, keys::LastCode(key));
-  if (key.size() != 1) return Refused(state);
-  const auto code = static_cast<unsigned char>(key.front());
+LineEditStep EditLine(const LineEditState& state, const Key& key) {
+  if (key.IsNamed()) return ExtendedKey(state, key.DosCode());
+  if (!key.IsTyped()) return Refused(state);
+  const auto code = static_cast<unsigned char>(key.Character());
   if (code == kDelCode) return ControlKey(state, keys::kBackspaceCode);
   if (code < static_cast<unsigned char>(keys::kSpaceCode)) return ControlKey(state, code);
-  return TypeCharacter(state, key.front());
+  return TypeCharacter(state, key.Character());
 }
 
 std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
@@ -197,7 +197,7 @@ std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg
     console.SetCursorShape(
         true, state.mode == EditMode::kInsert ? kInsertFirstLine : kOvertypeFirstLine,
         kCursorLastLine);
-    const std::string key = console.WaitKey();
+    const Key key = console.WaitKey();
     console.SetCursorShape(false, kInsertFirstLine, kCursorLastLine);
 
     const LineEditStep step = EditLine(state, key);

@@ -33,9 +33,9 @@ struct LineEditStep {
   bool done = false;  // Enter: the text is the answer
 };
 
-// What one key (a DOS key string) does to the field. A one-character key of code 32 or more is
-// typed, save 127: the DEL byte is Backspace as terminals send it, never a character to insert.
-LineEditStep EditLine(const LineEditState& state, std::string_view key);
+// What one key does to the field. A character of code 32 or more is typed, save 127: the DEL byte
+// is Backspace as terminals send it, never a character to insert.
+LineEditStep EditLine(const LineEditState& state, const Key& key);
 
 // Writes the prompt at `at` and the empty field after it, all in fg on bg, then edits until Enter
 // and returns the text as typed (blanks the user typed at either end included). The field holds

@@ -56,7 +56,7 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
 }
 
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
-            std::string_view title, const std::function<bool(std::string_view key)>& onOtherKey) {
+            std::string_view title, const std::function<bool(const Key& key)>& onOtherKey) {
   const std::vector<std::string> entries = SplitMenuEntries(items);
   if (entries.empty()) return 0;
   const int count = static_cast<int>(entries.size());
@@ -70,8 +70,10 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
   int choice = 1;
   DrawEntries(console, corner, style, entries, choice);
   for (;;) {
-    const std::string key = console.WaitKey();
-    switch (keys::LastCode(key)) {
+    const Key key = console.WaitKey();
+    // The bar reads keys by their last code, as the design's did: Enter, and Left and Right, whose
+    // scan codes are the codes of the letters K and M, so that typing K or M moves the bar too.
+    switch (key.DosCode()) {
       case keys::kEnterCode:
         return choice;
       case keys::kScanRight:
@@ -83,7 +85,7 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
         DrawEntries(console, corner, style, entries, choice);
         break;
       default:
-        if (!(onOtherKey && keys::IsExtended(key) && onOtherKey(key))) Alert(console);
+        if (!(onOtherKey && onOtherKey(key))) Alert(console);
         break;
     }
   }

@@ -25,10 +25,9 @@ std::vector<std::string> SplitMenuEntries(std::string_view items);
 // with Enter; the highlight starts on entry 1. With no entries it returns 0 at once.
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
             std::string_view title);
-// The same, and an extended key other than Left and Right is offered to `onOtherKey` (for a
-// window the bar stands under, to scroll it) before it is refused: when it answers true it took
-// the key. Letters keep their meaning.
+// The same, and every key the bar does not take is offered to `onOtherKey` (for a window the bar
+// stands under, to scroll it) before it is refused: when it answers true it took the key.
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
-            std::string_view title, const std::function<bool(std::string_view key)>& onOtherKey);
+            std::string_view title, const std::function<bool(const Key& key)>& onOtherKey);
 
 }  // namespace newskit::ui

@@ -86,43 +86,47 @@ std::string PickListLine(std::string_view entry, int width, bool marked) {
   return line;
 }
 
-int PickList(Console& console, Point corner, const WindowStyle& style,
-             const std::vector<std::string>& items, int& visibleRows, int width,
-             std::string_view title, std::string& marks, EscKey esc) {
-  const bool marking = marks == "Y" || marks == "y";
+Marking MarkingFor(std::string_view marks) {
+  return marks == "Y" || marks == "y" ? Marking::kBySpace : Marking::kNone;
+}
+
+PickResult PickList(Console& console, Point corner, const WindowStyle& style,
+                    const std::vector<std::string>& items, int visibleRows, int width,
+                    std::string_view title, Marking marking, EscKey esc) {
   const int count = static_cast<int>(items.size());
-  marks.assign(items.size(), '0');
-  if (count == 0) return kNoChoice;
+  PickResult result{kNoChoice, 0, std::string(items.size(), '0')};
+  if (count == 0) return result;
+  std::string& marks = result.marks;
   // No more rows or columns than fit on the screen: text written past its edges would wrap onto
   // other rows.
   const ScrollState start = StartScroll(ScrollMode::kCursor, count,
                                         std::min(visibleRows, kScreenRows - corner.row - 1));
-  visibleRows = start.visibleRows;
+  result.visibleRows = start.visibleRows;
   width = std::clamp(width, 0, std::max(kScreenCols - corner.col - 5, 0));
 
-  const Rect frame = Rect::At(corner, visibleRows + 2, width + 6);
+  const Rect frame = Rect::At(corner, start.visibleRows + 2, width + 6);
   DrawBox(console, frame, style, TitleThatFits(title, frame));
   DrawDivider(console, {frame.top, corner.col + width + 3}, {frame.bottom, corner.col + width + 3},
               VerticalDividerKindFor(style.boxType), style);
   PickListView view(console, corner, style, items, width, marks);
   bool left = false;
   const ScrollState chosen =
-      RunScrollLoop(console, view, start, [&](std::string_view key, const ScrollState& state) {
-        const int code = keys::LastCode(key);
-        if (code == keys::kSpaceCode && marking) {
+      RunScrollLoop(console, view, start, [&](const Key& key, const ScrollState& state) {
+        if (key.IsTyped(keys::kSpaceCode) && marking == Marking::kBySpace) {
           char& mark = marks[static_cast<std::size_t>(state.current - 1)];
           mark = mark == '1' ? '0' : '1';
           view.DrawPage(state);
-          return KeyAction::kHandled;
+          return KeyAnswer::Handled();
         }
-        if (code == keys::kEnterCode) return KeyAction::kDone;
-        if (key == keys::kEsc && esc == EscKey::kLeaves) {
+        if (key.IsTyped(keys::kEnterCode)) return KeyAnswer::Done();
+        if (key.IsTyped(keys::kEscCode) && esc == EscKey::kLeaves) {
           left = true;
-          return KeyAction::kDone;
+          return KeyAnswer::Done();
         }
-        return keys::IsExtended(key) ? KeyAction::kScroll : KeyAction::kRefuse;
+        return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();
       });
-  return left ? kNoChoice : chosen.current;
+  result.choice = left ? kNoChoice : chosen.current;
+  return result;
 }
 
 }  // namespace newskit::ui

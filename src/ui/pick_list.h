@@ -24,16 +24,25 @@ inline constexpr int kNoChoice = 0;
 // window's frame stays whole.
 std::string PickListLine(std::string_view entry, int width, bool marked);
 
+// Whether Space marks entries: the design's marks text allows it when it is "Y" or "y".
+enum class Marking { kNone, kBySpace };
+Marking MarkingFor(std::string_view marks);
+
+struct PickResult {
+  int choice = kNoChoice;  // the entry (1 to count) highlighted at Enter
+  int visibleRows = 0;     // the rows the window had
+  std::string marks;       // one "1" or "0" per entry: marked at the end or not
+};
+
 // Shows items (entry k is items[k - 1]) in a window whose top-left corner is `corner`, with
 // `width` text columns, entry lines in the style's text colour and frame, divider and mark in its
-// frame colours, and returns the number (1 to count) of the entry highlighted at Enter.
-// visibleRows is lowered to the number of entries when there are fewer, and to what fits above
-// the screen's last row; the width likewise to the screen's last column. marks: "Y" or "y" on
-// entry allows marking with Space; on return it holds one "1" or "0" per entry ("0" throughout
-// when marking was not allowed). An empty list returns kNoChoice at once and draws nothing; with
-// EscKey::kLeaves, Esc returns kNoChoice too (the marks as they stand).
-int PickList(Console& console, Point corner, const WindowStyle& style,
-             const std::vector<std::string>& items, int& visibleRows, int width,
-             std::string_view title, std::string& marks, EscKey esc = EscKey::kRefused);
+// frame colours, and returns the entry highlighted at Enter. The rows are lowered to the number
+// of entries when there are fewer, and to what fits above the screen's last row; the width
+// likewise to the screen's last column. An empty list returns kNoChoice at once and draws
+// nothing; with EscKey::kLeaves, Esc returns kNoChoice too (the marks as they stand).
+PickResult PickList(Console& console, Point corner, const WindowStyle& style,
+                    const std::vector<std::string>& items, int visibleRows, int width,
+                    std::string_view title, Marking marking = Marking::kNone,
+                    EscKey esc = EscKey::kRefused);
 
 }  // namespace newskit::ui

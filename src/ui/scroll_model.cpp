@@ -103,6 +103,26 @@ ScrollKey ScrollKeyFor(int code) {
   }
 }
 
+ScrollKey ScrollKeyFor(const Key& key) {
+  return key.IsNamed() ? ScrollKeyFor(key.DosCode()) : ScrollKey::kOther;
+}
+
+ScrollStep JumpTo(const ScrollState& state, int target) {
+  if (state.count < 1) return Refused(state);
+  target = std::clamp(target, 1, state.count);
+  ScrollState next = state;
+  const bool onPage = target >= state.top && target < state.top + state.visibleRows;
+  if (state.mode == ScrollMode::kTop) {
+    if (onPage) return {state, false, false, 0, false};
+    next.top = next.current = std::min(target, state.MaxTop());
+    return Redrawn(next, false);
+  }
+  next.current = target;
+  if (onPage || state.mode == ScrollMode::kWrap) return {next, false, false, 0, next.current != state.current};
+  next.top = std::clamp(target - state.Row() + 1, 1, state.MaxTop());
+  return Redrawn(next, false);
+}
+
 ScrollState StartScroll(ScrollMode mode, int count, int visibleRows) {
   count = std::max(count, 0);
   const int rows = mode == ScrollMode::kWrap ? count

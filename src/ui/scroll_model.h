@@ -15,12 +15,18 @@
 // A key that cannot move is refused (the caller sounds Alert); PgUp and PgDn past either end are
 // refused and yet move as far as they can and redraw the page.
 
+#include "ui/console/keys.h"
+
 namespace newskit::ui {
 
 enum class ScrollKey { kUp, kDown, kHome, kEnd, kPgUp, kPgDn, kOther };
 
-// The movement key a key code stands for (the scan codes of the cursor keys; kOther for any
-// other code).
+// The movement a key stands for: the cursor keys by name; kOther for any other key, a typed
+// letter included.
+ScrollKey ScrollKeyFor(const Key& key);
+// The movement a DOS key code stands for (the scan codes of the cursor keys; kOther for any other
+// code), where a widget reads keys by their last code as the design's choice box does, so that
+// the letters of those codes (H, P, G, O, I, Q) move as the arrows do.
 ScrollKey ScrollKeyFor(int code);
 
 enum class ScrollMode { kCursor, kTop, kWrap };
@@ -57,5 +63,11 @@ struct ScrollStep {
 };
 
 ScrollStep Scroll(const ScrollState& state, ScrollKey key);
+
+// Brings `target` (an entry or line, from 1, held to the count) into view: kCursor and kWrap make
+// it the current entry, the page moving only when it lies outside; kTop moves the page only when
+// the line lies outside it, putting it on the top row as far as the last page allows. Refused
+// when there is nothing to go to.
+ScrollStep JumpTo(const ScrollState& state, int target);
 
 }  // namespace newskit::ui

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "ui/console/keys.h"
 
 namespace newskit::ui {
 
-ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
-                           ScrollKey key) {
-  const ScrollStep step = Scroll(state, key);
+namespace {
+
+ScrollState Apply(Console& console, ScrollView& view, const ScrollState& state,
+                  const ScrollStep& step) {
   if (step.refused) Alert(console);
   if (step.redraw) {
     view.DrawPage(step.state);
@@ -20,18 +20,32 @@ ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState
   return step.state;
 }
 
-ScrollState RunScrollLoop(
-    Console& console, ScrollView& view, ScrollState state,
-    const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey) {
+}  // namespace
+
+ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
+                           ScrollKey key) {
+  return Apply(console, view, state, Scroll(state, key));
+}
+
+ScrollState ApplyScrollJump(Console& console, ScrollView& view, const ScrollState& state,
+                            int target) {
+  return Apply(console, view, state, JumpTo(state, target));
+}
+
+ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
+                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey) {
   view.DrawPage(state);
   for (;;) {
-    const std::string key = console.WaitKey();
-    switch (onKey(key, state)) {
-      case KeyAction::kDone: return state;
-      case KeyAction::kHandled: break;
-      case KeyAction::kRefuse: Alert(console); break;
-      case KeyAction::kScroll:
-        state = ApplyScrollKey(console, view, state, ScrollKeyFor(keys::LastCode(key)));
+    const KeyAnswer answer = onKey(console.WaitKey(), state);
+    switch (answer.action) {
+      case KeyAnswer::Action::kDone: return state;
+      case KeyAnswer::Action::kHandled: break;
+      case KeyAnswer::Action::kRefuse: Alert(console); break;
+      case KeyAnswer::Action::kScroll:
+        state = ApplyScrollKey(console, view, state, answer.movement);
+        break;
+      case KeyAnswer::Action::kJump:
+        state = ApplyScrollJump(console, view, state, answer.target);
         break;
     }
   }

@@ -26,18 +26,29 @@ class ScrollView {
 ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
                            ScrollKey key);
 
-// What a window makes of one key.
-enum class KeyAction {
-  kScroll,   // a movement key, by its last code, for the scroll model
-  kHandled,  // done with it; read the next key
-  kRefuse,   // sound Alert; read the next key
-  kDone,     // leave the loop
+// What a window makes of one key (or, later, a click): done with it, refused, the window's own,
+// or a request to the scroll model: a movement it knows, or a jump that brings an entry (kCursor:
+// makes it current) or a line (kTop) into view.
+struct KeyAnswer {
+  enum class Action { kScroll, kJump, kHandled, kRefuse, kDone };
+  Action action = Action::kRefuse;
+  ScrollKey movement = ScrollKey::kOther;  // kScroll
+  int target = 0;                          // kJump: the entry or line, from 1
+
+  static KeyAnswer Done() { return {Action::kDone}; }
+  static KeyAnswer Handled() { return {Action::kHandled}; }
+  static KeyAnswer Refuse() { return {Action::kRefuse}; }
+  static KeyAnswer Move(ScrollKey movement) { return {Action::kScroll, movement}; }
+  static KeyAnswer JumpTo(int target) { return {Action::kJump, ScrollKey::kOther, target}; }
 };
 
-// Draws the page, then reads keys until `onKey` answers kDone, and returns the state at that key.
-ScrollState RunScrollLoop(
-    Console& console, ScrollView& view, ScrollState state,
-    const std::function<KeyAction(std::string_view key, const ScrollState&)>& onKey);
+// Applies a jump: sounds Alert where the model refuses it, then has the view draw. Returns the
+// state after it.
+ScrollState ApplyScrollJump(Console& console, ScrollView& view, const ScrollState& state, int target);
+
+// Draws the page, then reads keys until `onKey` answers Done, and returns the state at that key.
+ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
+                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey);
 
 // The scroll-position mark. Its kind for `position` (1 to count) in a list whose last reachable
 // position is `last`: only, first, last, else middle.

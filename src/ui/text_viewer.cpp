@@ -66,9 +66,10 @@ int ViewLines(Console& console, const TextWindow& window, const WindowStyle& sty
   look.textBg = style.windowBackground;
   look.mark = PositionMarkPlace{corner.col + width + 2, style.TextAttribute(), false};
   LinesView view(console, look, lines);
-  RunScrollLoop(console, view, start, [](std::string_view key, const ScrollState&) {
-    if (keys::LastCode(key) == keys::kEscCode) return KeyAction::kDone;
-    return keys::IsExtended(key) ? KeyAction::kScroll : KeyAction::kRefuse;
+  RunScrollLoop(console, view, start, [](const Key& key, const ScrollState&) {
+    if (key.IsTyped(keys::kEscCode)) return KeyAnswer::Done();
+    // Any other extended key goes to the model, which refuses what it cannot move by.
+    return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();
   });
   return start.visibleRows;
 }

@@ -51,7 +51,7 @@ std::string Padded(std::string line, int width) {
 class MarkingConsole : public ScriptedConsole {
  public:
   using ScriptedConsole::ScriptedConsole;
-  std::string WaitKey() override {
+  ui::Key WaitKey() override {
     if (KeysRead() == 0) Screen().WriteCells("#", 1, 1, MakeAttribute(ui::kRed, ui::kCyan));
     return ScriptedConsole::WaitKey();
   }

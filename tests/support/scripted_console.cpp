@@ -15,13 +15,13 @@ void ScriptedConsole::PushKeys(const std::vector<std::string>& keys) {
   keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
-std::string ScriptedConsole::WaitKey() {
+ui::Key ScriptedConsole::WaitKey() {
   screensAtKeys_.push_back(Screen());
   if (keys_.empty()) {
     ADD_FAILURE() << "the scripted keys ran dry; the screen reads:\n" << ScreenDump(Screen());
     throw KeysRanDry{};
   }
-  std::string key = std::move(keys_.front());
+  const ui::Key key(keys_.front());
   keys_.pop_front();
   ++keysRead_;
   return key;

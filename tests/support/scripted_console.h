@@ -27,7 +27,8 @@ class ScriptedConsole : public ui::Console {
   void PushKeys(const std::vector<std::string>& keys);
   std::size_t KeysLeft() const { return keys_.size(); }
 
-  std::string WaitKey() override;
+  // The next key string of the queue, as the key it stands for.
+  ui::Key WaitKey() override;
   void Tone(int frequencyHz, int ticks) override { tones_.push_back({frequencyHz, ticks}); }
   double Clock() override { return clock_; }
   void Sleep(double seconds) override;

@@ -26,11 +26,19 @@ dos::DirRow Row(std::string name, std::string size = " 123456", std::string attr
   return {std::move(name), " 3-07-1995", " 9:05:26pm", std::move(size), std::move(attrs)};
 }
 
+// The picker's choice; `visibleRows` and `marks` ask as the design's picker took them and become
+// what it handed back (the rows shown, one "1" or "0" per entry), where it drew.
 int Pick(ScriptedConsole& console, int layout, int& visibleRows, const dos::DirTable& table,
          std::string& marks) {
   constexpr WindowStyle kStyle{.boxType = 1, .textColor = kWhite, .windowForeground = kCyan,
                                .windowBackground = kBlue};
-  return FilePicker(console, {kRow, kCol}, kStyle, layout, visibleRows, table, marks);
+  const PickResult picked =
+      FilePicker(console, {kRow, kCol}, kStyle, layout, visibleRows, table, MarkingFor(marks));
+  if (picked.visibleRows != 0) {
+    visibleRows = picked.visibleRows;
+    marks = picked.marks;
+  }
+  return picked.choice;
 }
 
 struct SizeCase {
@@ -128,7 +136,9 @@ TEST(FilePicker, EscLeavesWithoutAChoiceOnlyWhereTheCallerAsks) {
     ScriptedConsole console({keys::kDown, keys::kEsc, keys::kEnter});
     int visibleRows = 5;
     std::string marks = "Y";
-    EXPECT_EQ(FilePicker(console, {kRow, kCol}, kStyle, kLayoutName, visibleRows, *table, marks, esc),
+    EXPECT_EQ(FilePicker(console, {kRow, kCol}, kStyle, kLayoutName, visibleRows, *table,
+                         MarkingFor(marks), esc)
+                  .choice,
               leaves ? kNoChoice : 2);
     EXPECT_EQ(console.AlertCount(), leaves ? 0 : 1);
     EXPECT_EQ(console.KeysLeft(), leaves ? 1u : 0u);

@@ -57,9 +57,15 @@ struct Window {
   int RightCol() const { return kCol + width + 5; }
 };
 
+// The list's choice; `visibleRows` and `marks` ask as the design's list took them and become what
+// it handed back: the rows shown (where it drew), one "1" or "0" per entry.
 int Pick(ScriptedConsole& console, const std::vector<std::string>& items, int& visibleRows, int width,
         std::string& marks, std::string_view title = "") {
-  return PickList(console, {kRow, kCol}, kStyle, items, visibleRows, width, title, marks);
+  const PickResult picked =
+      PickList(console, {kRow, kCol}, kStyle, items, visibleRows, width, title, MarkingFor(marks));
+  if (picked.visibleRows != 0) visibleRows = picked.visibleRows;
+  marks = picked.marks;
+  return picked.choice;
 }
 
 TEST(PickList, ShortListShrinksTheWindowAndTellsTheCaller) {
@@ -250,10 +256,10 @@ TEST_P(PickListEsc, LeavesWithoutAChoiceOnlyWhereTheCallerAsks) {
   const auto& c = GetParam();
   ScriptedConsole console(c.keys);
   int visibleRows = 10;
-  std::string marks = c.marksIn;
-  EXPECT_EQ(PickList(console, {kRow, kCol}, kStyle, Numbered(4), visibleRows, 12, "", marks, c.esc),
-            c.result);
-  EXPECT_EQ(marks, c.marksOut);
+  const PickResult picked = PickList(console, {kRow, kCol}, kStyle, Numbered(4), visibleRows, 12,
+                                     "", MarkingFor(c.marksIn), c.esc);
+  EXPECT_EQ(picked.choice, c.result);
+  EXPECT_EQ(picked.marks, c.marksOut);
   EXPECT_EQ(console.AlertCount(), c.alerts);
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
@@ -323,12 +329,10 @@ TEST(PickList, LongEntryScrolledInFromAboveKeepsTheFrame) {
 
 TEST(PickList, WindowTooBigForTheScreenIsFittedToIt) {
   ScriptedConsole console({keys::kEnd, keys::kEnter});
-  int visibleRows = 10;
-  std::string marks;
   // From row 20 only rows 21 to 24 are left for entries; from column 30 a width of 45 at most.
-  EXPECT_EQ(PickList(console, {20, 30}, kStyle, Numbered(25), visibleRows, 70, "", marks),
-            25);
-  EXPECT_EQ(visibleRows, 4);
+  const PickResult picked = PickList(console, {20, 30}, kStyle, Numbered(25), 10, 70, "");
+  EXPECT_EQ(picked.choice, 25);
+  EXPECT_EQ(picked.visibleRows, 4);
   const auto& s = console.Screen();
   EXPECT_EQ(CharAt(s, 25, 30), 0xC8);
   EXPECT_EQ(CharAt(s, 25, 80), 0xBC);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/console/keys.h"
 #include "ui/console/screen_buffer.h"
 
 namespace newskit::ui {
@@ -41,8 +42,8 @@ class Console {
     screen_.ScrollRect(top, left, bottom, right, lines, direction, fill);
   }
 
-  // Presents the screen, then blocks until a key is typed and returns its key string (never "").
-  virtual std::string WaitKey() = 0;
+  // Presents the screen, then blocks until a key is typed and returns it (never no key).
+  virtual Key WaitKey() = 0;
   // Sounds a tone; successive tones play one after the other.
   virtual void Tone(int frequencyHz, int ticks) = 0;
   // Seconds since local midnight, in steps of one timer tick; back to 0 at midnight.

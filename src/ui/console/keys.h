@@ -1,7 +1,11 @@
 #pragma once
-// Keys are DOS key strings: one character for an ordinary key, NUL and the scan code for an
-// extended key.
+// Keys. The design's key strings stay the vocabulary of the tables and tests: one character for
+// an ordinary key, NUL and the scan code for an extended key. What travels from the console to a
+// widget is a Key value: a typed character or a named key, never a string to pick apart, so that
+// a typed letter whose code is some key's scan code stays a letter except where a widget says
+// otherwise.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,3 +62,51 @@ inline int LastCode(std::string_view key) {
 inline bool IsExtended(std::string_view key) { return key.size() == 2; }
 
 }  // namespace newskit::ui::keys
+
+namespace newskit::ui {
+
+// The extended keys the program acts on, by name.
+enum class NamedKey : std::uint8_t {
+  kUnknown,  // an extended key the program has no use for (or no code for)
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kCtrlLeft, kCtrlRight,
+};
+
+class Key {
+ public:
+  // No key.
+  Key() = default;
+  // The key of a key string: one character is that character typed (Enter 13, Esc 27, Backspace 8
+  // and the other control codes included), NUL and a scan code an extended key, "" none. Not
+  // explicit: the key strings of the tables and tests read as keys.
+  Key(std::string_view keyString);  // NOLINT(google-explicit-constructor)
+  Key(const std::string& keyString) : Key(std::string_view(keyString)) {}  // NOLINT
+  Key(const char* keyString) : Key(std::string_view(keyString)) {}        // NOLINT
+
+  static Key Typed(char code);
+  static Key Extended(int scanCode);
+
+  bool IsNone() const { return kind_ == Kind::kNone; }
+  // A character typed, its CP437 code: a control code (below 32, or 127) or a printable one.
+  bool IsTyped() const { return kind_ == Kind::kTyped; }
+  bool IsTyped(char code) const { return IsTyped() && code_ == static_cast<std::uint8_t>(code); }
+  char Character() const { return static_cast<char>(code_); }
+  // An extended key, and which.
+  bool IsNamed() const { return kind_ == Kind::kExtended; }
+  NamedKey Name() const;
+  bool Is(NamedKey name) const { return IsNamed() && Name() == name; }
+
+  // The key as the design wrote it, and the code its menu bar and choice box read: the last
+  // character of that string, the same for a typed letter and the extended key of that scan
+  // code (K and Left, M and Right, H and Up, P and Down).
+  std::string KeyString() const;
+  int DosCode() const { return IsNone() ? -1 : code_; }
+
+  bool operator==(const Key&) const = default;
+
+ private:
+  enum class Kind : std::uint8_t { kNone, kTyped, kExtended };
+  Kind kind_ = Kind::kNone;
+  std::uint8_t code_ = 0;  // the character's code, or the scan code
+};
+
+}  // namespace newskit::ui

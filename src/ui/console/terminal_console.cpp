@@ -519,8 +519,8 @@ void TerminalConsole::Present() {
   presentedGeneration_ = buffer.Generation();
 }
 
-bool TerminalConsole::TakeInput(std::string& key) {
-  key.clear();
+bool TerminalConsole::TakeInput(Key& key) {
+  key = Key();
   const auto input = terminal::ReadTerminalInput();
   if (!input) return false;
   idleWakeups_ = 0;
@@ -555,13 +555,13 @@ void TerminalConsole::WatchForHangUp(short revents) {
   }
 }
 
-std::string TerminalConsole::WaitKey() {
+Key TerminalConsole::WaitKey() {
   for (;;) {
     HandleSignals();
     Present();
-    std::string key;
+    Key key;
     if (TakeInput(key)) {
-      if (!key.empty()) return key;
+      if (!key.IsNone()) return key;
       continue;
     }
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -582,7 +582,7 @@ void TerminalConsole::Sleep(double seconds) {
     // Keys typed meanwhile stay queued for the next read, unless the screen cannot be shown:
     // then they are dropped with the bell as they come, as WaitKey would.
     const bool tooSmall = terminal::LayoutFor(LINES, COLS).tooSmall;
-    std::string key;
+    Key key;
     if (tooSmall && TakeInput(key)) continue;
     const auto now = Clock::now();
     if (now >= deadline) return;

@@ -54,7 +54,7 @@ class TerminalConsole : public Console {
   // Gives the terminal back as it was (may be called more than once; the destructor calls it).
   void Close();
 
-  std::string WaitKey() override;
+  Key WaitKey() override;
   void Tone(int frequencyHz, int ticks) override;
   double Clock() override;
   void Sleep(double seconds) override;
@@ -72,7 +72,7 @@ class TerminalConsole : public Console {
   // Reads one input, if any is waiting, and acts on it: a key for the program comes back in
   // `key`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is too small a
   // key is dropped with the bell. Returns whether there was input.
-  bool TakeInput(std::string& key);
+  bool TakeInput(Key& key);
   void WatchForHangUp(short revents);
   // The terminal's cells as the buffer wants them: the screen at its place, the ground around it.
   void BuildWanted(const terminal::Layout& layout);

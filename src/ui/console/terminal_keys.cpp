@@ -13,43 +13,43 @@ static_assert(kKeyCodeCtrlLeft > KEY_MAX + 0x1000 && kKeyCodeCtrlRight < 0x10000
 
 namespace {
 
-TerminalInput Key(std::string key) { return {InputKind::kKey, std::move(key)}; }
+TerminalInput KeyInput(const std::string& key) { return {InputKind::kKey, Key(key)}; }
 
 TerminalInput DecodeFunctionKey(std::uint32_t code) {
   switch (code) {
-    case KEY_UP: return Key(keys::kUp);
-    case KEY_DOWN: return Key(keys::kDown);
-    case KEY_LEFT: return Key(keys::kLeft);
-    case KEY_RIGHT: return Key(keys::kRight);
+    case KEY_UP: return KeyInput(keys::kUp);
+    case KEY_DOWN: return KeyInput(keys::kDown);
+    case KEY_LEFT: return KeyInput(keys::kLeft);
+    case KEY_RIGHT: return KeyInput(keys::kRight);
     case KEY_HOME:
     case KEY_FIND:  // vt220 "Find", where ESC [1~ is Home on most keyboards
     case KEY_BEG:
     case KEY_A1:  // keypad 7
-      return Key(keys::kHome);
+      return KeyInput(keys::kHome);
     case KEY_END:
     case KEY_SELECT:  // vt220 "Select", where ESC [4~ is End
     case KEY_LL:
     case KEY_C1:  // keypad 1
-      return Key(keys::kEnd);
+      return KeyInput(keys::kEnd);
     case KEY_PPAGE:
     case KEY_A3:  // keypad 9
-      return Key(keys::kPgUp);
+      return KeyInput(keys::kPgUp);
     case KEY_NPAGE:
     case KEY_C3:  // keypad 3
-      return Key(keys::kPgDn);
-    case KEY_IC: return Key(keys::kIns);
-    case KEY_DC: return Key(keys::kDel);
-    case KEY_BACKSPACE: return Key(keys::kBackspace);
-    case KEY_ENTER: return Key(keys::kEnter);
-    case kKeyCodeCtrlLeft: return Key(keys::kCtrlLeft);
-    case kKeyCodeCtrlRight: return Key(keys::kCtrlRight);
+      return KeyInput(keys::kPgDn);
+    case KEY_IC: return KeyInput(keys::kIns);
+    case KEY_DC: return KeyInput(keys::kDel);
+    case KEY_BACKSPACE: return KeyInput(keys::kBackspace);
+    case KEY_ENTER: return KeyInput(keys::kEnter);
+    case kKeyCodeCtrlLeft: return KeyInput(keys::kCtrlLeft);
+    case kKeyCodeCtrlRight: return KeyInput(keys::kCtrlRight);
     case KEY_SUSPEND:  // the Linux console's description names Ctrl+Z the suspend key
       return {InputKind::kSuspend, ""};
     case KEY_RESIZE:
     case KEY_MOUSE:
       return {InputKind::kIgnore, ""};
     default:
-      return Key(keys::kUnknown);
+      return KeyInput(keys::kUnknown);
   }
 }
 
@@ -62,12 +62,12 @@ TerminalInput DecodeTerminalInput(bool functionKey, std::uint32_t code) {
     case 26: return {InputKind::kSuspend, ""};
     case '\r':
     case '\n':
-      return Key(keys::kEnter);
+      return KeyInput(keys::kEnter);
     case 127:
     case 8:
-      return Key(keys::kBackspace);
+      return KeyInput(keys::kBackspace);
     case 0:  // Ctrl+Space: a NUL alone would read as half an extended key
-      return Key(keys::kUnknown);
+      return KeyInput(keys::kUnknown);
     default:
       break;
   }
@@ -75,8 +75,8 @@ TerminalInput DecodeTerminalInput(bool functionKey, std::uint32_t code) {
   // Code 0 and the C1 controls have no glyph; FromUnicode gives nothing for the latter. The house
   // sign would be code 127, the DEL byte, which the line editor takes for Backspace: typed, it is
   // refused rather than erasing.
-  if (!cp437Code || *cp437Code == 0 || *cp437Code == 127) return Key(keys::kUnknown);
-  return Key(keys::Ordinary(static_cast<char>(*cp437Code)));
+  if (!cp437Code || *cp437Code == 0 || *cp437Code == 127) return KeyInput(keys::kUnknown);
+  return KeyInput(keys::Ordinary(static_cast<char>(*cp437Code)));
 }
 
 namespace {

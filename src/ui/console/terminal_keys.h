@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/console/keys.h"
+
 namespace newskit::ui::terminal {
 
 // Key codes of our own for the keys ncurses has no code for. They lie above the codes ncurses
@@ -24,7 +26,7 @@ enum class InputKind {
 
 struct TerminalInput {
   InputKind kind = InputKind::kIgnore;
-  std::string key;
+  Key key;
   bool operator==(const TerminalInput&) const = default;
 };
 

@@ -35,7 +35,7 @@ std::string Printable(const std::string& bytes) {
 
 void PrintTo(const TerminalInput& input, std::ostream* out) {
   static const char* const kKinds[] = {"key", "ignore", "interrupt", "suspend"};
-  *out << kKinds[static_cast<int>(input.kind)] << " \"" << Printable(input.key) << "\"";
+  *out << kKinds[static_cast<int>(input.kind)] << " \"" << Printable(input.key.KeyString()) << "\"";
 }
 
 namespace {
