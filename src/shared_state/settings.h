@@ -9,10 +9,10 @@
 namespace newskit::shared {
 
 struct Settings {
-  std::int16_t textColor = 7;
-  std::int16_t windowForeground = 7;
-  std::int16_t windowBackground = 1;
-  std::int16_t boxType = 7;
+  std::int16_t textColor = ui::kDefaultTextColor;
+  std::int16_t windowForeground = ui::kDefaultWindowForeground;
+  std::int16_t windowBackground = ui::kDefaultWindowBackground;
+  std::int16_t boxType = ui::kDefaultBoxType;
   std::int16_t dividerKind = 8;
   std::int16_t noticeSeconds = 6;
   std::string homeDirectory{};

@@ -109,10 +109,12 @@ std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std
 }
 
 void ChooseDirectories(ui::Console& console, shared::Settings& settings) {
-  settings.homeDirectory = AskDirectory(console, settings.Style(), "[ Home Directory ]",
-                                        "Default home directory:   C:\\USAT");
-  settings.sourceDirectory = AskDirectory(console, settings.Style(), "[ Source Directory ]",
-                                          "Default source directory:   C:\\USAT");
+  settings.homeDirectory =
+      AskDirectory(console, settings.Style(), "[ Home Directory ]",
+                   std::string("Default home directory:   ") + kDefaultDirectory);
+  settings.sourceDirectory =
+      AskDirectory(console, settings.Style(), "[ Source Directory ]",
+                   std::string("Default source directory:   ") + kDefaultDirectory);
 }
 
 }  // namespace

@@ -8,11 +8,17 @@
 
 namespace newskit::ui {
 
+// The style of a first start: single lines with a shadow, white on blue.
+inline constexpr int kDefaultBoxType = 7;
+inline constexpr int kDefaultTextColor = 7;
+inline constexpr int kDefaultWindowForeground = 7;
+inline constexpr int kDefaultWindowBackground = 1;
+
 struct WindowStyle {
-  int boxType = 7;           // 0 to 8 (see DrawBox)
-  int textColor = 7;         // the text inside the window, on its background
-  int windowForeground = 7;  // the frame, title and markers
-  int windowBackground = 1;  // 0 to 7
+  int boxType = kDefaultBoxType;                    // 0 to 8 (see DrawBox)
+  int textColor = kDefaultTextColor;                // the text inside the window, on its background
+  int windowForeground = kDefaultWindowForeground;  // the frame, title and markers
+  int windowBackground = kDefaultWindowBackground;  // 0 to 7
   bool operator==(const WindowStyle&) const = default;
 
   std::uint8_t FrameAttribute() const { return MakeAttribute(windowForeground, windowBackground); }
