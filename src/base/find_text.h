@@ -1,0 +1,50 @@
+#pragma once
+// The one rule of find, for every reach of it (the text shown, the packet, every packet, the
+// command line): a typed text matches without regard to letter case as code page 437 has it
+// (é matches É, σ matches Σ), and each run of blanks in it matches a run of one blank or more.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace newskit {
+
+// A code page 437 character in small letters where the code page has that small letter (a to z,
+// the accented Latin letters, σ and φ); any other character as it is.
+char FoldCase(char code);
+
+struct TextSpan {
+  std::size_t start = 0;   // the first byte of the hit in the line
+  std::size_t length = 0;  // its bytes in the line (a blank of the text takes a whole run there)
+  bool operator==(const TextSpan&) const = default;
+};
+
+class FindText {
+ public:
+  // The typed text (CP437); one of blanks only, or none, finds nothing.
+  explicit FindText(std::string_view typed);
+
+  // As typed, for "Not found: <text>".
+  const std::string& Typed() const { return typed_; }
+  bool FindsNothing() const { return pieces_.empty(); }
+
+  // The first hit in `line` that starts at or after byte `from`; nothing when there is none.
+  std::optional<TextSpan> FirstIn(std::string_view line, std::size_t from = 0) const;
+  // The last hit in `line` that starts before byte `before`.
+  std::optional<TextSpan> LastIn(std::string_view line, std::size_t before) const;
+  // Whether the line holds a hit.
+  bool IsIn(std::string_view line) const { return FirstIn(line).has_value(); }
+
+ private:
+  // The length of a hit starting at `at`, or nothing.
+  std::optional<std::size_t> HitAt(std::string_view line, std::size_t at) const;
+
+  std::string typed_;
+  // The folded text, each run of blanks one blank.
+  std::string pieces_;
+};
+
+}  // namespace newskit
