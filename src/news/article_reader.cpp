@@ -42,7 +42,7 @@ ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
   const std::string& titleLine =
       reading.articleTitleList[static_cast<std::size_t>(reading.currentArticle - 1)];
   ui::ClearToGround(console);
-  switch (ShowArticle(console, settings.Style(), titleLine, WrapArticle(reading.articleText))) {
+  switch (ShowArticle(console, settings.Style(), titleLine, reading.articleText)) {
     case ArticleChoice::kArticle: return ScreenId::kArticleList;
     case ArticleChoice::kSection: return ScreenId::kSectionList;
     case ArticleChoice::kMenu: return ScreenId::kMainMenu;

@@ -7,6 +7,7 @@
 #include "ui/primitives.h"
 #include "ui/lines_view.h"
 #include "ui/scroll_view.h"
+#include "ui/text_find.h"
 
 namespace newskit::news {
 namespace {
@@ -22,31 +23,42 @@ constexpr const char* kMenuItems = "Article Section Menu File Print";
 
 }  // namespace
 
-std::vector<std::string> WrapLine(std::string_view line, int width) {
+WrappedText WrapText(const std::vector<std::string>& lines, int width) {
   const auto w = static_cast<std::size_t>(std::max(width, 1));
-  std::vector<std::string> rows;
-  while (line.size() > w) {
-    // The last blank that leaves a row of at most `w` characters before it.
-    const std::size_t blank = line.substr(0, w + 1).find_last_of(' ');
-    if (blank == std::string_view::npos || blank == 0) {
-      rows.emplace_back(line.substr(0, w));
-      line.remove_prefix(w);
-    } else {
-      rows.emplace_back(line.substr(0, blank));
-      line.remove_prefix(blank + 1);
+  WrappedText wrapped;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string_view whole = lines[index];
+    std::string_view line = whole;
+    const auto add = [&](std::size_t length) {
+      const auto offset = static_cast<std::size_t>(line.data() - whole.data());
+      wrapped.rows.emplace_back(line.substr(0, length));
+      wrapped.pieces.push_back({index, offset, length});
+    };
+    bool any = false;
+    while (line.size() > w) {
+      // The last blank that leaves a row of at most `w` characters before it.
+      const std::size_t blank = line.substr(0, w + 1).find_last_of(' ');
+      if (blank == std::string_view::npos || blank == 0) {
+        add(w);
+        line.remove_prefix(w);
+      } else {
+        add(blank);
+        line.remove_prefix(blank + 1);
+      }
+      any = true;
     }
+    // A break at a last blank just past the width leaves nothing for another row.
+    if (!line.empty() || !any) add(line.size());
   }
-  // A break at a last blank just past the width leaves nothing for another row.
-  if (!line.empty() || rows.empty()) rows.emplace_back(line);
-  return rows;
+  return wrapped;
+}
+
+std::vector<std::string> WrapLine(std::string_view line, int width) {
+  return WrapText({std::string(line)}, width).rows;
 }
 
 std::vector<std::string> WrapArticle(const std::vector<std::string>& lines, int width) {
-  std::vector<std::string> rows;
-  for (const std::string& line : lines) {
-    for (std::string& row : WrapLine(line, width)) rows.push_back(std::move(row));
-  }
-  return rows;
+  return WrapText(lines, width).rows;
 }
 
 std::string ArticleWindowTitle(std::string_view titleLine) {
@@ -55,8 +67,9 @@ std::string ArticleWindowTitle(std::string_view titleLine) {
 }
 
 ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, std::string_view titleLine,
-                          const std::vector<std::string>& rows) {
-  const int count = static_cast<int>(rows.size());
+                          const std::vector<std::string>& lines, const std::optional<FindText>& find) {
+  const WrappedText wrapped = WrapText(lines);
+  const int count = static_cast<int>(wrapped.rows.size());
   const bool scrolls = count > kRowsAboveTheMenuBar;
   const ui::Rect window{kWindowTop, kWindowLeft, scrolls ? kLastScreenRow : count + 5, kWindowRight};
   const std::string title = ArticleWindowTitle(titleLine);
@@ -71,13 +84,19 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
   look.textBg = ui::kBlue;
   look.rowGround = style.FrameAttribute();
   if (scrolls) look.mark = ui::PositionMarkPlace{kWindowRight, style.FrameAttribute(), true};
-  ui::LinesView view(console, look, rows);
+  ui::LinesView view(console, look, wrapped.rows, wrapped.pieces);
+  ui::TextFind finding(console, view, lines);
   ui::ScrollState state = ui::StartScroll(ui::ScrollMode::kTop, count, kRowsAboveTheMenuBar);
   view.DrawPage(state);
+  if (find) state = finding.Start(*find, state);
 
   const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
                                  style.windowBackground};
   const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](const ui::Key& key) {
+    if (const std::optional<ui::ScrollState> found = finding.OnKey(key, state)) {
+      state = *found;
+      return true;
+    }
     const ui::ScrollKey movement = ui::ScrollKeyFor(key);
     if (movement == ui::ScrollKey::kOther) return false;
     state = ui::ApplyScrollKey(console, view, state, movement);

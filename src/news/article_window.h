@@ -3,11 +3,14 @@
 // "Article Section Menu File Print". A line wider than the window is wrapped onto the next row;
 // an article of more rows than fit above the menu bar scrolls while the bar waits.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/find_text.h"
 #include "ui/console/console.h"
+#include "ui/lines_view.h"
 #include "ui/window_style.h"
 
 namespace newskit::news {
@@ -16,6 +19,13 @@ inline constexpr int kArticleWidth = 72;         // text columns 5 to 76
 inline constexpr int kRowsAboveTheMenuBar = 18;  // text rows 4 to 21
 
 enum class ArticleChoice { kArticle = 1, kSection, kMenu, kFile, kPrint };
+
+// The article's lines as the window's rows, and which part of which line each row shows.
+struct WrappedText {
+  std::vector<std::string> rows;
+  std::vector<ui::RowPiece> pieces;
+};
+WrappedText WrapText(const std::vector<std::string>& lines, int width = kArticleWidth);
 
 // A line as rows of at most `width` characters: a longer line breaks at the last blank that fits
 // (the blank itself is dropped), or hard at the width where no blank fits. A line that fits is
@@ -27,11 +37,14 @@ std::vector<std::string> WrapArticle(const std::vector<std::string>& lines, int 
 // The window's title: "[NEWSKIT: " + the title line without its last character + " ]".
 std::string ArticleWindowTitle(std::string_view titleLine);
 
-// Draws the article's rows in the window (the frame in the style, the text in white on blue)
-// and runs the menu bar under it (box type 3, the style's colours); returns the choice. Up to
-// 18 rows the window spans rows 2 to rows + 5; from 19 rows on it spans rows 2 to 25, shows 18
-// rows at a time above the bar and scrolls with Up, Down, PgUp, PgDn, Home and End.
+// Draws the article's lines, wrapped, in the window (the frame in the style, the text in white on
+// blue) and runs the menu bar under it (box type 3, the style's colours); returns the choice. Up
+// to 18 rows the window spans rows 2 to rows + 5; from 19 rows on it spans rows 2 to 25, shows 18
+// rows at a time above the bar and scrolls with Up, Down, PgUp, PgDn, Home and End. `/`, `n` and
+// `N` find in the article as in the text viewer; with `find`, its first occurrence is shown at
+// once and `n` and `N` go on from it.
 ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, std::string_view titleLine,
-                          const std::vector<std::string>& rows);
+                          const std::vector<std::string>& lines,
+                          const std::optional<FindText>& find = std::nullopt);
 
 }  // namespace newskit::news

@@ -1,6 +1,7 @@
 #include "ui/line_editor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/console/keys.h"
 #include "ui/primitives.h"
@@ -181,8 +182,10 @@ LineEditStep EditLine(const LineEditState& state, const Key& key) {
   return TypeCharacter(state, key.Character());
 }
 
-std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
-                       std::string_view prompt) {
+namespace {
+
+std::optional<std::string> RunLineEditor(Console& console, Point at, int maxLength, int fg, int bg,
+                                         std::string_view prompt, bool escLeaves) {
   const Field field = FieldFor(at, maxLength, prompt);
   console.SetColors(fg, bg);
   WriteOnRow(console, at.row, at.col, prompt);
@@ -199,6 +202,7 @@ std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg
         kCursorLastLine);
     const Key key = console.WaitKey();
     console.SetCursorShape(false, kInsertFirstLine, kCursorLastLine);
+    if (escLeaves && key.IsTyped(keys::kEscCode)) return std::nullopt;
 
     const LineEditStep step = EditLine(state, key);
     if (step.refused) Alert(console);
@@ -212,6 +216,18 @@ std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg
     }
     state = step.state;
   }
+}
+
+}  // namespace
+
+std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
+                       std::string_view prompt) {
+  return *RunLineEditor(console, at, maxLength, fg, bg, prompt, false);
+}
+
+std::optional<std::string> AskLine(Console& console, Point at, int maxLength, int fg, int bg,
+                                   std::string_view prompt) {
+  return RunLineEditor(console, at, maxLength, fg, bg, prompt, true);
 }
 
 }  // namespace newskit::ui

@@ -5,6 +5,7 @@
 // The editing rules are a plain state and one pure function from a key to the next state, free
 // of the console; LineEditor draws what a step tells it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ LineEditStep EditLine(const LineEditState& state, const Key& key);
 // cursor hidden.
 std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
                        std::string_view prompt);
+
+// The same field for a question the user may take back: Esc leaves it, and nothing is answered.
+std::optional<std::string> AskLine(Console& console, Point at, int maxLength, int fg, int bg,
+                                   std::string_view prompt);
 
 }  // namespace newskit::ui

@@ -18,10 +18,42 @@ std::string RowText(std::string_view line, int width, bool pad) {
 
 }  // namespace
 
-LinesView::LinesView(Console& console, const LinesLook& look, std::span<const std::string> lines)
-    : console_(console), look_(look), lines_(lines) {}
+std::vector<RowPiece> WholeLines(std::span<const std::string> lines) {
+  std::vector<RowPiece> pieces;
+  pieces.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) pieces.push_back({i, 0, lines[i].size()});
+  return pieces;
+}
+
+LinesView::LinesView(Console& console, const LinesLook& look, std::span<const std::string> rows,
+                     std::vector<RowPiece> pieces)
+    : console_(console),
+      look_(look),
+      rows_(rows),
+      pieces_(pieces.empty() ? WholeLines(rows) : std::move(pieces)) {}
+
+int LinesView::RowOf(std::size_t line, std::size_t offset) const {
+  int found = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (pieces_[i].line == line && pieces_[i].offset <= offset) found = static_cast<int>(i) + 1;
+    if (pieces_[i].line > line) break;
+  }
+  return found;
+}
+
+void LinesView::Highlight(std::optional<LineHit> hit) {
+  const std::optional<LineHit> before = hit_;
+  hit_ = hit;
+  if (!shown_) return;
+  // The rows of the page that show a part of either line, drawn again.
+  for (int i = 1; i <= shown_->visibleRows && shown_->top + i - 1 <= shown_->count; ++i) {
+    const std::size_t line = pieces_[static_cast<std::size_t>(shown_->top + i - 2)].line;
+    if ((before && before->line == line) || (hit_ && hit_->line == line)) DrawRow(i, shown_->top + i - 1);
+  }
+}
 
 void LinesView::DrawPage(const ScrollState& state) {
+  shown_ = state;
   for (int i = 1; i <= state.visibleRows && state.top + i - 1 <= state.count; ++i) {
     DrawRow(i, state.top + i - 1);
   }
@@ -30,6 +62,7 @@ void LinesView::DrawPage(const ScrollState& state) {
 
 void LinesView::DrawStep(const ScrollState& /*before*/, const ScrollStep& step) {
   const ScrollState& state = step.state;
+  shown_ = state;
   ScrollRegion(console_, Rect::At(look_.firstRow, state.visibleRows, look_.width), 1,
                step.scrolled, "");
   if (step.scrolled > 0) {
@@ -40,15 +73,28 @@ void LinesView::DrawStep(const ScrollState& /*before*/, const ScrollStep& step) 
   DrawMark(state);
 }
 
-void LinesView::DrawRow(int textRow, int line) {
-  const int row = look_.firstRow.row + textRow - 1;
-  const std::string& text = lines_[static_cast<std::size_t>(line - 1)];
+void LinesView::DrawRow(int textRow, int row) {
+  const int screenRow = look_.firstRow.row + textRow - 1;
+  const std::string& text = rows_[static_cast<std::size_t>(row - 1)];
   if (look_.rowGround) {
-    DirectWrite(console_, std::string(static_cast<std::size_t>(std::max(look_.width, 0)), ' '), row,
-                look_.firstRow.col, *look_.rowGround);
+    DirectWrite(console_, std::string(static_cast<std::size_t>(std::max(look_.width, 0)), ' '),
+                screenRow, look_.firstRow.col, *look_.rowGround);
   }
-  PrintAt(console_, row, look_.firstRow.col, look_.textFg, look_.textBg,
+  PrintAt(console_, screenRow, look_.firstRow.col, look_.textFg, look_.textBg,
           RowText(text, look_.width, !look_.rowGround));
+  if (!hit_) return;
+  const RowPiece& piece = pieces_[static_cast<std::size_t>(row - 1)];
+  if (piece.line != hit_->line) return;
+  // The part of the hit that lies on this row, and of that the part inside the window.
+  const std::size_t from = std::max(hit_->span.start, piece.offset);
+  const std::size_t to = std::min({hit_->span.start + hit_->span.length, piece.offset + piece.length,
+                                   piece.offset + static_cast<std::size_t>(std::max(look_.width, 0))});
+  if (from >= to) return;
+  // Reversed: the text's background as the foreground and its foreground as the background,
+  // which reads whatever colours the window has.
+  const std::uint8_t reversed = MakeAttribute(look_.textBg, look_.textFg & 7);
+  console_.WriteCells(std::string_view(text).substr(from - piece.offset, to - from), screenRow,
+                      look_.firstRow.col + static_cast<int>(from - piece.offset), reversed);
 }
 
 void LinesView::DrawMark(const ScrollState& state) {

@@ -7,7 +7,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "base/find_text.h"
 #include "ui/console/console.h"
 #include "ui/geometry.h"
 #include "ui/scroll_view.h"
@@ -35,9 +37,38 @@ struct LinesLook {
   std::optional<PositionMarkPlace> mark;
 };
 
+// Which part of which line a row shows: a line cut at the window's width is one row from its
+// start; a wrapped line is several rows, each from its own offset.
+struct RowPiece {
+  std::size_t line = 0;    // from 0
+  std::size_t offset = 0;  // the row's first byte in the line
+  std::size_t length = 0;  // the row's bytes of the line
+};
+
+// A hit of find: where in which line it lies.
+struct LineHit {
+  std::size_t line = 0;  // from 0
+  TextSpan span;
+  bool operator==(const LineHit&) const = default;
+};
+
+// The rows of lines shown whole, one row a line.
+std::vector<RowPiece> WholeLines(std::span<const std::string> lines);
+
 class LinesView : public ScrollView {
  public:
-  LinesView(Console& console, const LinesLook& look, std::span<const std::string> lines);
+  // `rows` are what the rows show; `pieces` says which part of which line each is (none: row k
+  // is line k).
+  LinesView(Console& console, const LinesLook& look, std::span<const std::string> rows,
+            std::vector<RowPiece> pieces = {});
+
+  // Shows the hit in reverse of the row's colours, taking off the one shown before, on the rows
+  // of the page drawn last; both parts where it crosses the end of a wrapped row.
+  void Highlight(std::optional<LineHit> hit);
+  const std::optional<LineHit>& Highlighted() const { return hit_; }
+  const std::vector<RowPiece>& Pieces() const { return pieces_; }
+  // The row (from 1) that shows the byte `offset` of line `line`.
+  int RowOf(std::size_t line, std::size_t offset) const;
 
   // Every row the state shows and the mark.
   void DrawPage(const ScrollState& state) override;
@@ -45,13 +76,16 @@ class LinesView : public ScrollView {
   void DrawStep(const ScrollState& before, const ScrollStep& step) override;
 
  private:
-  // Line `line` (from 1) on text row `textRow` (from 1).
-  void DrawRow(int textRow, int line);
+  // Row `row` (from 1) on text row `textRow` (from 1), with the part of the hit that lies on it.
+  void DrawRow(int textRow, int row);
   void DrawMark(const ScrollState& state);
 
   Console& console_;
   const LinesLook look_;
-  const std::span<const std::string> lines_;
+  const std::span<const std::string> rows_;
+  const std::vector<RowPiece> pieces_;
+  std::optional<LineHit> hit_;
+  std::optional<ScrollState> shown_;  // the page drawn last
   int markRow_ = 0;  // the screen row of the mark; 0 while none is drawn
   Cell underMark_;
 };

@@ -40,6 +40,7 @@ ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
     switch (answer.action) {
       case KeyAnswer::Action::kDone: return state;
       case KeyAnswer::Action::kHandled: break;
+      case KeyAnswer::Action::kMoved: state = answer.moved; break;
       case KeyAnswer::Action::kRefuse: Alert(console); break;
       case KeyAnswer::Action::kScroll:
         state = ApplyScrollKey(console, view, state, answer.movement);

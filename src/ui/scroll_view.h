@@ -30,16 +30,20 @@ ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState
 // or a request to the scroll model: a movement it knows, or a jump that brings an entry (kCursor:
 // makes it current) or a line (kTop) into view.
 struct KeyAnswer {
-  enum class Action { kScroll, kJump, kHandled, kRefuse, kDone };
+  enum class Action { kScroll, kJump, kHandled, kMoved, kRefuse, kDone };
   Action action = Action::kRefuse;
   ScrollKey movement = ScrollKey::kOther;  // kScroll
   int target = 0;                          // kJump: the entry or line, from 1
+  ScrollState moved;                       // kMoved: the handler moved the view itself, to here
 
   static KeyAnswer Done() { return {Action::kDone}; }
   static KeyAnswer Handled() { return {Action::kHandled}; }
   static KeyAnswer Refuse() { return {Action::kRefuse}; }
   static KeyAnswer Move(ScrollKey movement) { return {Action::kScroll, movement}; }
   static KeyAnswer JumpTo(int target) { return {Action::kJump, ScrollKey::kOther, target}; }
+  static KeyAnswer Moved(const ScrollState& state) {
+    return {Action::kMoved, ScrollKey::kOther, 0, state};
+  }
 };
 
 // Applies a jump: sounds Alert where the model refuses it, then has the view draw. Returns the

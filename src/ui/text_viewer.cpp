@@ -10,6 +10,7 @@
 #include "ui/lines_view.h"
 #include "ui/notice.h"
 #include "ui/scroll_model.h"
+#include "ui/text_find.h"
 
 namespace newskit::ui {
 
@@ -66,7 +67,11 @@ int ViewLines(Console& console, const TextWindow& window, const WindowStyle& sty
   look.textBg = style.windowBackground;
   look.mark = PositionMarkPlace{corner.col + width + 2, style.TextAttribute(), false};
   LinesView view(console, look, lines);
-  RunScrollLoop(console, view, start, [](const Key& key, const ScrollState&) {
+  TextFind find(console, view, lines);
+  RunScrollLoop(console, view, start, [&](const Key& key, const ScrollState& state) {
+    if (const std::optional<ScrollState> found = find.OnKey(key, state)) {
+      return KeyAnswer::Moved(*found);
+    }
     if (key.IsTyped(keys::kEscCode)) return KeyAnswer::Done();
     // Any other extended key goes to the model, which refuses what it cannot move by.
     return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();

@@ -1,0 +1,59 @@
+#pragma once
+// Find in the text a window shows, as less and the like do it: `/` asks for the text on the
+// screen's top row (which no text window uses; its cells come back afterwards), Enter finds its
+// first occurrence from the top row shown on, brings its row into view and shows it reversed; `n`
+// finds the next one and `N` the one before, going round past either end with the bell. A text not
+// found rings the bell and says "Not found: <text>" on that row until the next key. Esc in the
+// question leaves everything as it was.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/find_text.h"
+#include "ui/console/console.h"
+#include "ui/lines_view.h"
+#include "ui/scroll_model.h"
+
+namespace newskit::ui {
+
+// The question's row and how it reads.
+inline constexpr int kFindRow = 1;
+inline constexpr int kFindLength = 40;
+inline constexpr const char* kFindPrompt = "Find:";
+
+// Asks for a text to find on the top row, its cells and the cursor put back afterwards; nothing
+// when the question is left with Esc.
+std::optional<std::string> AskFindText(Console& console);
+
+class TextFind {
+ public:
+  // `lines` are the text's lines, which the view's rows show (whole or in pieces).
+  TextFind(Console& console, LinesView& view, std::span<const std::string> lines);
+
+  // Acts on a key that is find's (`/`, `n`, `N` typed) and returns the state after it; nothing
+  // for any other key. A message of find's on the top row goes at the next key, find's or not.
+  std::optional<ScrollState> OnKey(const Key& key, const ScrollState& state);
+
+  // Finds the first occurrence of `find` from the top row shown on (the question's Enter).
+  ScrollState Start(const FindText& find, const ScrollState& state);
+
+ private:
+  // Next (1) or previous (-1) from the hit shown; round past either end with the bell.
+  ScrollState Step(int direction, const ScrollState& state);
+  // Brings the hit into view and shows it.
+  ScrollState Show(const LineHit& hit, const ScrollState& state);
+  std::optional<LineHit> After(std::size_t line, std::size_t offset) const;
+  std::optional<LineHit> Before(std::size_t line, std::size_t offset) const;
+  void Say(const std::string& message);
+  void Unsay();
+
+  Console& console_;
+  LinesView& view_;
+  std::span<const std::string> lines_;
+  std::optional<FindText> find_;
+  std::vector<Cell> underMessage_;  // the top row before a message; empty while none is shown
+};
+
+}  // namespace newskit::ui
