@@ -49,7 +49,7 @@ NEWSKIT_FUZZ_ORACLE bool HasUsableCode(std::uint32_t code) {
 void Check(bool functionKey, std::uint32_t code) {
   const TerminalInput input = DecodeTerminalInput(functionKey, code);
   Require(DecodeTerminalInput(functionKey, code) == input);
-  const std::string& key = input.key;
+  const std::string key = input.key.KeyString();
   Require((input.kind == InputKind::kKey) == !key.empty());
 
   const bool typed = !functionKey;
