@@ -137,6 +137,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "USAT$$$ is not used: another user owns it", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A settings file that is a link to a file of the victim's: Save puts a file of its own in the
+// link's place, and what the link led to keeps every byte.
+class SettingsLinkTest : public HostileRun {};
+
+TEST_F(SettingsLinkTest, SaveReplacesTheLinkAndNeverWritesThroughIt) {
+  WriteVictimFiles(Top());
+  std::ofstream(Top() / "victim" / "settings.bak", std::ios::binary) << std::string(300, 'v');
+  fs::remove(Start() / "NKIT.CFG");
+  fs::create_symlink(Top() / "victim" / "settings.bak", Start() / "NKIT.CFG");
+  const Listing victim = ListTree(Top() / "victim");
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PtySession& session = *Session();
+  Choose(session, MainMenuEntry::kCfg);
+  ASSERT_TRUE(Shown(session, 3, "[ NEWSKIT: Config Menu ]"));
+  session.Press(Key::kRight, 4);
+  session.Press(Key::kEnter);  // Save
+  ASSERT_TRUE(AtMainMenu(session));
+  EXPECT_EQ(ListTree(Top() / "victim"), victim);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Start() / "NKIT.CFG")));
+  EXPECT_GE(fs::file_size(Start() / "NKIT.CFG"), 204U);
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(session));
+  EXPECT_EQ(ListTree(Top() / "victim"), victim);
+}
+
 class WorkDirectoryModeTest : public HostileRun {};
 
 TEST_F(WorkDirectoryModeTest, IsMadeForTheUserAloneWhateverTheUmask) {
