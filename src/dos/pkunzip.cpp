@@ -132,19 +132,23 @@ class LimitCount {
 // without the flag arrive as their raw bytes either way.
 class Utf8Locale {
  public:
-  Utf8Locale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+  Utf8Locale() : locale_(Made()) {
     if (locale_ != locale_t{}) previous_ = uselocale(locale_);
   }
   ~Utf8Locale() {
-    if (locale_ != locale_t{}) {
-      uselocale(previous_);
-      freelocale(locale_);
-    }
+    if (locale_ != locale_t{}) uselocale(previous_);
   }
   Utf8Locale(const Utf8Locale&) = delete;
   Utf8Locale& operator=(const Utf8Locale&) = delete;
 
  private:
+  // Made once and kept for the run: threads reading archives at once share it, as a locale
+  // object allows, and none is loaded and freed again for every archive.
+  static locale_t Made() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return utf8;
+  }
+
   locale_t locale_;
   locale_t previous_ = locale_t{};
 };
