@@ -8,7 +8,9 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "shell/find_command.h"
 #include "shell/newskit.h"
 #include "base/program_end.h"
 #include "ui/console/terminal_console.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr const char* kUsageLines =
     "Usage: newskit [DIRECTORY]\n"
+    "       newskit --find TEXT [DIRECTORY]\n"
     "       newskit --help | --version\n";
 
 // The manual page in short: keep the two together.
@@ -60,6 +63,15 @@ constexpr const char* kHelp =
     "line or DIRECTORY; 128 + N when ended by signal N (Ctrl+C: 130, SIGQUIT: 131);\n"
     "70 for an internal error.\n"
     "\n"
+    "--find TEXT prints every hit of TEXT in every packet of DIRECTORY (or of the\n"
+    "current directory) and ends, without a screen: newest packet first, one line\n"
+    "a hit, 'USAT1222.ZIP:NEWS.USA:WINTER STORM: text of the line' for an article,\n"
+    "'USAT1222.ZIP:HEADLINE.USA:12: text of the line' for line 12 outside every\n"
+    "article. Letter case does not count, and a blank matches a run of blanks. It\n"
+    "writes nothing in DIRECTORY and runs beside a reader there. A packet that\n"
+    "cannot be read is named on standard error. Exit status: 0 when something was\n"
+    "found, 1 when nothing was, 2 for a bad TEXT or DIRECTORY or a packet refused.\n"
+    "\n"
     "The manual page newskit(1) tells the rest.\n";
 
 constexpr int kBadCommandLineStatus = 2;
@@ -74,11 +86,14 @@ newskit::shell::Date Today() {
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  enum class Action { kRun, kFind, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   const char* directory = nullptr;  // the start directory; none: the current one
+  const char* findText = nullptr;   // for kFind
   std::string error;                // for kRefuse
 };
+
+constexpr std::string_view kFindOption = "--find";
 
 // Options first or anywhere; "--" ends them, so that a directory may begin with "-". At most one
 // DIRECTORY.
@@ -98,6 +113,23 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         line.action = CommandLine::Action::kVersion;
         return line;
       }
+      // --find TEXT or --find=TEXT; the TEXT may begin with "-".
+      const std::string_view option = argument;
+      if (option == kFindOption || option.starts_with(std::string(kFindOption) + "=")) {
+        const bool joined = option.size() > kFindOption.size();
+        if (!joined && i + 1 == argc) {
+          line.action = CommandLine::Action::kRefuse;
+          line.error = "--find needs the TEXT to find";
+          return line;
+        }
+        if (line.findText != nullptr) {
+          line.action = CommandLine::Action::kRefuse;
+          line.error = "one --find at most";
+          return line;
+        }
+        line.findText = joined ? argument + kFindOption.size() + 1 : argv[++i];
+        continue;
+      }
       line.action = CommandLine::Action::kRefuse;
       line.error = std::string("unknown option '") + argument + "'";
       return line;
@@ -110,6 +142,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       line.directory = argument;
     }
   }
+  if (line.findText != nullptr) line.action = CommandLine::Action::kFind;
   return line;
 }
 
@@ -133,6 +166,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "newskit: %s\n%sTry 'newskit --help'.\n", line.error.c_str(),
                    kUsageLines);
       return kBadCommandLineStatus;
+    case CommandLine::Action::kFind:
+      return newskit::shell::RunFindCommand(line.findText, line.directory, stdout, stderr);
     case CommandLine::Action::kRun:
       break;
   }

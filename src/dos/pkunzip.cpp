@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,10 +46,12 @@ constexpr std::string_view kNoWorkDirectory = "the work directory cannot be open
 constexpr std::string_view kDiskFull = "the disk is full";
 constexpr std::string_view kSizeLimit = "a file size limit is reached";
 constexpr std::string_view kCannotWrite = "cannot write ";  // + the entry's DOS name
+constexpr std::string_view kStopped = "the reading was stopped";
 
 static_assert(std::ranges::all_of(
                   std::array{kNotZip, kCannotOpenArchive, kNotAFile, kEmpty, kNoFile, kBadCrc, kTruncated,
-                             kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull, kSizeLimit},
+                             kDamaged, kEncrypted, kUnsupported, kNoWorkDirectory, kDiskFull, kSizeLimit,
+                             kStopped},
                   [](std::string_view reason) { return reason.size() <= kMaxReasonLength; }),
               "a reason fits the notice line");
 static_assert(kCannotWrite.size() + 12 <= kMaxReasonLength, "with an 8.3 name of 12 characters");
@@ -129,19 +132,23 @@ class LimitCount {
 // without the flag arrive as their raw bytes either way.
 class Utf8Locale {
  public:
-  Utf8Locale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{})) {
+  Utf8Locale() : locale_(Made()) {
     if (locale_ != locale_t{}) previous_ = uselocale(locale_);
   }
   ~Utf8Locale() {
-    if (locale_ != locale_t{}) {
-      uselocale(previous_);
-      freelocale(locale_);
-    }
+    if (locale_ != locale_t{}) uselocale(previous_);
   }
   Utf8Locale(const Utf8Locale&) = delete;
   Utf8Locale& operator=(const Utf8Locale&) = delete;
 
  private:
+  // Made once and kept for the run: threads reading archives at once share it, as a locale
+  // object allows, and none is loaded and freed again for every archive.
+  static locale_t Made() {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return utf8;
+  }
+
   locale_t locale_;
   locale_t previous_ = locale_t{};
 };
@@ -227,31 +234,44 @@ std::vector<std::string> DirectoryNames(int dirFd) {
   return names;
 }
 
+// Reads the current entry's data block by block, each block counted against the limits before
+// `block` is handed it; `block` may stop the reading with its reason.
+template <typename OnBlock>
+Result<> ReadEntryData(archive* reader, LimitCount& limits, std::vector<char>& buffer,
+                       OnBlock&& block) {
+  for (;;) {
+    const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+    if (got == 0) return Success();
+    // A bad CRC comes back as ARCHIVE_WARN: every negative result means the data is not right.
+    if (got < 0) return Failure{ArchiveReason(reader)};
+    if (Result<> counted = limits.Bytes(got); !counted.Ok()) return counted;
+    if (Result<> taken = block(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        !taken.Ok()) {
+      return taken;
+    }
+  }
+}
+
+// The data of the entry being read, handed to whoever takes an archive's files.
+using EntryData = std::function<Result<>(const std::function<Result<>(std::string_view)>&)>;
+
 class Unpacker {
  public:
-  Unpacker(archive* reader, int dirFd, LimitCount& limits)
-      : reader_(reader),
-        dirFd_(dirFd),
-        limits_(limits),
-        names_(DirectoryNames(dirFd)),
-        buffer_(kReadBlockSize) {}
+  explicit Unpacker(int dirFd) : dirFd_(dirFd), names_(DirectoryNames(dirFd)) {}
 
   // Writes the current entry's data to `hostName`.
-  Result<> Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName) {
+  Result<> Entry(archive_entry* entry, const std::string& dosName, const std::string& hostName,
+                 const EntryData& data) {
     std::optional<TempFile> temp = TempFile::Create(dirFd_, kTempPrefix, 0644);
     if (!temp) return Failure{WriteReason(errno, dosName)};
-    for (;;) {
-      const la_ssize_t got = archive_read_data(reader_, buffer_.data(), buffer_.size());
-      if (got == 0) break;
-      // A bad CRC comes back as ARCHIVE_WARN: every negative result means the data is not right.
-      if (got < 0) return Failure{ArchiveReason(reader_)};
-      // Counted before a byte of it is written.
-      if (Result<> counted = limits_.Bytes(got); !counted.Ok()) return counted;
-      const std::string_view block(buffer_.data(), static_cast<std::size_t>(got));
+    // Each block is counted before a byte of it is written.
+    const Result<> copied = data([&](std::string_view block) -> Result<> {
       if (const int error = WriteAll(temp->Fd(), block); error != 0) {
         return Failure{WriteReason(error, dosName)};
       }
-    }
+      return Success();
+    });
+    if (!copied.Ok()) return copied;
     if (archive_entry_mtime_is_set(entry)) {
       // pkunzip gives each file the date and time it has in the archive; failing to is harmless.
       const timespec times[2] = {{0, UTIME_OMIT},
@@ -281,11 +301,8 @@ class Unpacker {
     });
   }
 
-  archive* reader_;
   int dirFd_;
-  LimitCount& limits_;
   std::vector<std::string> names_;
-  std::vector<char> buffer_;
 };
 
 // Reads the entries' headers as the unpacking goes through them: every entry counted, those that
@@ -337,15 +354,52 @@ std::optional<std::string> DeclaredLimitExceeded(int archiveFd) {
   return walked.Ok() ? std::nullopt : limits.Exceeded();
 }
 
-// The archive, opened without blocking (a named pipe put in its place since it was listed would
-// hang the open, and with it the program) and only when it is a regular file.
-Result<FileDescriptor> OpenArchive(const std::string& hostArchivePath) {
-  Result<FileDescriptor> file = OpenRegularAt(AT_FDCWD, hostArchivePath.c_str(), O_RDONLY);
+// The archive `path` (relative to the directory `dirFd`), opened without blocking (a named pipe
+// put in its place since it was listed would hang the open, and with it the program) and only
+// when it is a regular file.
+Result<FileDescriptor> OpenArchive(int dirFd, const std::string& path) {
+  Result<FileDescriptor> file = OpenRegularAt(dirFd, path.c_str(), O_RDONLY);
   if (file.Ok()) return file;
   if (file.Reason() == ErrorText(EINVAL) || file.Reason() == ErrorText(EISDIR)) {
     return Failure{std::string(kNotAFile)};
   }
   return Failure{std::string(kCannotOpenArchive)};
+}
+
+// The one reading of an archive, for unpacking it and for reading it into memory alike: the
+// declared sizes checked first, then every entry walked, each file's data counted against the
+// limits and handed to `file` (its entry, its DOS name and its data) as it comes; the reasons
+// for every refusal; an archive with no entry, or none that gives a file, refused too. `file`
+// may stop the reading with its own reason.
+template <typename OnFile>
+Result<> ReadArchiveFiles(int archiveFd, OnFile&& file) {
+  // Declared before the readers so that they are freed while the locale is still in use.
+  const Utf8Locale utf8Names;
+  if (const std::optional<std::string> limit = DeclaredLimitExceeded(archiveFd)) {
+    return Failure{*limit};
+  }
+  const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
+  if (!reader) return Failure{std::string(kCannotOpenArchive)};
+  archive_read_support_format_zip(reader.get());
+  archive_read_support_filter_all(reader.get());
+  if (!OpenAtStart(reader.get(), archiveFd)) return Failure{OpenReason(reader.get())};
+
+  LimitCount limits;
+  std::vector<char> buffer(kReadBlockSize);
+  const EntryData data = [&](const std::function<Result<>(std::string_view)>& block) {
+    return ReadEntryData(reader.get(), limits, buffer, block);
+  };
+  int files = 0;
+  const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
+                                                                const std::string& dosName) {
+    Result<> taken = file(entry, dosName, data);
+    if (taken.Ok()) ++files;
+    return taken;
+  });
+  if (!walked.Ok()) return walked;
+  if (limits.Entries() == 0) return Failure{std::string(kEmpty)};
+  if (files == 0) return Failure{std::string(kNoFile)};
+  return Success();
 }
 
 UnpackResult Stopped(UnpackResult result, std::string_view reason) {
@@ -363,35 +417,58 @@ UnpackResult UnpackArchive(const std::string& hostArchivePath,
   const FileDescriptor dir(
       open(hostDestinationDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.Valid()) return Stopped(std::move(result), kNoWorkDirectory);
-
-  // Declared before the readers so that they are freed while the locale is still in use.
-  const Result<FileDescriptor> archiveFile = OpenArchive(hostArchivePath);
+  const Result<FileDescriptor> archiveFile = OpenArchive(AT_FDCWD, hostArchivePath);
   if (!archiveFile.Ok()) return Stopped(std::move(result), archiveFile.Reason());
-  const Utf8Locale utf8Names;
-  if (const std::optional<std::string> limit = DeclaredLimitExceeded(archiveFile->Get())) {
-    return Stopped(std::move(result), *limit);
-  }
-  const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
-  if (!reader) return Stopped(std::move(result), kCannotOpenArchive);
-  archive_read_support_format_zip(reader.get());
-  archive_read_support_filter_all(reader.get());
-  if (!OpenAtStart(reader.get(), archiveFile->Get())) {
-    return Stopped(std::move(result), OpenReason(reader.get()));
-  }
 
-  LimitCount limits;
-  Unpacker unpacker(reader.get(), dir.Get(), limits);
-  const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
-                                                                const std::string& dosName) {
-    const std::string hostName = cp437::ToUtf8(dosName);
-    Result<> written = unpacker.Entry(entry, dosName, hostName);
-    if (written.Ok()) result.files.push_back(hostName);
-    return written;
-  });
-  if (!walked.Ok()) return Stopped(std::move(result), walked.Reason());
-  if (limits.Entries() == 0) return Stopped(std::move(result), kEmpty);
-  if (result.files.empty()) return Stopped(std::move(result), kNoFile);
+  Unpacker unpacker(dir.Get());
+  const Result<> read = ReadArchiveFiles(
+      archiveFile->Get(), [&](archive_entry* entry, const std::string& dosName, const EntryData& data) {
+        const std::string hostName = cp437::ToUtf8(dosName);
+        Result<> written = unpacker.Entry(entry, dosName, hostName, data);
+        if (written.Ok()) result.files.push_back(hostName);
+        return written;
+      });
+  if (!read.Ok()) return Stopped(std::move(result), read.Reason());
   return result;
+}
+
+ArchiveContents ReadArchive(int dirFd, const std::string& hostName,
+                            const std::function<bool(std::string_view dosName)>& keep,
+                            const std::function<bool()>& stopped) {
+  ArchiveContents contents;
+  const Result<FileDescriptor> archiveFile = OpenArchive(dirFd, hostName);
+  if (!archiveFile.Ok()) {
+    contents.outcome = Failure{archiveFile.Reason()};
+    return contents;
+  }
+  const Result<> read = ReadArchiveFiles(
+      archiveFile->Get(), [&](archive_entry* entry, const std::string& dosName, const EntryData& data) {
+        const bool kept = keep(dosName);
+        std::string bytes;
+        if (kept && archive_entry_size_is_set(entry)) {
+          // What the entry declares, which the limits have held already; a lie costs no more.
+          bytes.reserve(static_cast<std::size_t>(
+              std::clamp<std::int64_t>(archive_entry_size(entry), 0, kMaxEntryBytes)));
+        }
+        Result<> taken = data([&](std::string_view block) -> Result<> {
+          if (stopped && stopped()) return Failure{std::string(kStopped)};
+          if (kept) bytes.append(block);
+          return Success();
+        });
+        if (!taken.Ok() || !kept) return taken;
+        // As on disk: a file of the same name in any letter case is replaced.
+        std::erase_if(contents.files, [&](const ArchiveFile& earlier) {
+          return SameDosName(earlier.dosName, dosName);
+        });
+        contents.files.push_back({dosName, std::move(bytes)});
+        return taken;
+      });
+  if (!read.Ok()) {
+    // A packet read in part is no packet.
+    contents.files.clear();
+    contents.outcome = Failure{read.Reason()};
+  }
+  return contents;
 }
 
 }  // namespace newskit::dos

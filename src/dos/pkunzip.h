@@ -2,8 +2,11 @@
 // The in-process unzip program behind the `pkunzip` command: reads a ZIP archive with libarchive
 // and writes its files, flat, into one directory. Nothing is ever written outside that directory or
 // through a link, and a file appears under its name only once it has been read whole and checked.
+// The same reading, with the same limits, names and refusals, also gives an archive's files in
+// memory, for searching packets without unpacking them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +44,30 @@ struct UnpackResult {
 // declares more than a limit allows is refused before anything is written.
 UnpackResult UnpackArchive(const std::string& hostArchivePath,
                            const std::string& hostDestinationDir);
+
+// A file of an archive read into memory: its DOS name (CP437, spelled as the archive spells it)
+// and its bytes.
+struct ArchiveFile {
+  std::string dosName;
+  std::string bytes;
+};
+
+struct ArchiveContents {
+  // Success, or why the archive is refused: the reasons UnpackArchive gives.
+  Result<> outcome;
+  // On success, the files kept, in the order their last spelling came in the archive; on a
+  // failure none, since an archive read in part is no packet.
+  std::vector<ArchiveFile> files;
+};
+
+// Reads the archive `hostName` of the directory `dirFd` as UnpackArchive would unpack it (the
+// same entries, base names, limits and refusals, an archive that is no regular file refused
+// without waiting on it) and writes nothing anywhere. Every file's data is read and checked;
+// only the files whose DOS name `keep` wants are held, a later one of the same name in any
+// letter case replacing the earlier, as it does on disk. While `stopped` (when given) says so,
+// the reading ends, failed, at the next block. Safe to call from several threads at once.
+ArchiveContents ReadArchive(int dirFd, const std::string& hostName,
+                            const std::function<bool(std::string_view dosName)>& keep,
+                            const std::function<bool()>& stopped = nullptr);
 
 }  // namespace newskit::dos

@@ -110,6 +110,20 @@ bool TextFileReader::ReadLine(std::string& line) {
   }
 }
 
+bool TextLines::Next(std::string_view& line) {
+  if (rest_.empty() || rest_.front() == kCtrlZ) return false;
+  const std::size_t run = TextRun(rest_.data(), rest_.size());
+  line = rest_.substr(0, std::min(run, kMaxLineLength));
+  rest_.remove_prefix(run);
+  if (rest_.empty()) return true;
+  const char end = rest_.front();
+  // A Ctrl+Z is left in place: it ends the text.
+  if (end == kCtrlZ) return true;
+  rest_.remove_prefix(1);
+  if (end == '\r' && !rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
+  return true;
+}
+
 Result<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
   const bool append = mode == WriteMode::kAppend;
   Result<FileDescriptor> fd = mode == WriteMode::kReplace

@@ -47,6 +47,18 @@ class TextFileReader {
   bool failed_ = false;
 };
 
+// The lines of a text held in memory, cut as TextFileReader cuts a file's, for a file read whole
+// from elsewhere (an archive's file).
+class TextLines {
+ public:
+  explicit TextLines(std::string_view bytes) : rest_(bytes) {}
+  // The next line without its line end, within the bytes; false when no line is left.
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view rest_;
+};
+
 enum class WriteMode {
   kCreate,   // an existing file is emptied, a missing one created
   kAppend,   // an existing file is added to, a missing one created

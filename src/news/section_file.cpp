@@ -32,6 +32,16 @@ SectionFile SectionFile::FromLines(std::vector<std::string> lines) {
   return file;
 }
 
+SectionFile SectionFile::FromBytes(std::string_view bytes) {
+  SectionFile file;
+  file.bytes_.reserve(bytes.size());
+  dos::TextLines text(bytes);
+  std::string_view line;
+  while (text.Next(line)) file.AddLine(line);
+  file.FindArticles();
+  return file;
+}
+
 void SectionFile::AddLine(std::string_view line) {
   lines_.push_back({bytes_.size(), line.size()});
   bytes_.append(line);

@@ -34,6 +34,9 @@ class SectionFile {
   static SectionFile Read(std::string_view fileName);
   // The same over lines already read, for what holds a file's bytes in memory.
   static SectionFile FromLines(std::vector<std::string> lines);
+  // The same over a file's bytes held in memory (a file of an archive), cut into lines as a file
+  // read by its name is.
+  static SectionFile FromBytes(std::string_view bytes);
 
   std::size_t LineCount() const { return lines_.size(); }
   std::string_view Line(std::size_t index) const;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "dos/command.h"
 #include "dos/pkunzip.h"
 #include "support/temp_dir.h"
@@ -593,6 +594,19 @@ std::string ReadFile(const fs::path& path) {
   return contents.str();
 }
 
+// A directory held open for the test, as a search holds the packets' directory.
+struct FileDescriptorOf {
+  explicit FileDescriptorOf(const fs::path& dir) : fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY)) {
+    EXPECT_GE(fd, 0) << dir;
+  }
+  ~FileDescriptorOf() {
+    if (fd >= 0) ::close(fd);
+  }
+  FileDescriptorOf(const FileDescriptorOf&) = delete;
+  FileDescriptorOf& operator=(const FileDescriptorOf&) = delete;
+  int fd;
+};
+
 class PkunzipCommandTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override { previous_ = fs::current_path(); }
@@ -655,6 +669,64 @@ INSTANTIATE_TEST_SUITE_P(Archives, PkunzipCommandTest, ::testing::ValuesIn(Cases
                            return info.param.label;
                          });
 
+// Read into memory, the same archive gives the same outcome, in the same words, and the files the
+// unpacking leaves, byte for byte; an archive refused gives no file at all. The cases of the
+// command line itself and of the work directory's own entries are the unpacking's alone.
+std::vector<Case> ArchiveCases() {
+  const std::set<std::string> commandReasons = {"unknown command", "the archive cannot be found",
+                                                "pkunzip needs one archive name"};
+  std::vector<Case> cases = Cases();
+  std::erase_if(cases, [&](const Case& c) {
+    return c.prepare != nullptr || commandReasons.count(c.reason) != 0;
+  });
+  return cases;
+}
+
+class ReadArchiveCaseTest : public ::testing::TestWithParam<Case> {
+ protected:
+  test::TempDir start_;
+};
+
+TEST_P(ReadArchiveCaseTest, ReadsTheSameIntoMemory) {
+  const Case& c = GetParam();
+  const fs::path start = start_.Path();
+  {
+    std::ofstream out(start / c.archiveName, std::ios::binary);
+    const std::string bytes = c.archive(start);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  const FileDescriptorOf dir(start);
+  const ArchiveContents contents =
+      ReadArchive(dir.fd, c.archiveName, [](std::string_view) { return true; });
+  EXPECT_EQ(contents.outcome.Ok(), c.ok);
+  EXPECT_EQ(contents.outcome.Reason(), c.reason);
+  std::map<std::string, std::string> files;
+  for (const ArchiveFile& file : contents.files) {
+    EXPECT_TRUE(files.emplace(cp437::ToUtf8(file.dosName), file.bytes).second) << file.dosName;
+  }
+  if (!c.ok) {
+    EXPECT_TRUE(files.empty());
+    return;
+  }
+  ASSERT_EQ(files.size(), c.workFiles.size());
+  for (const auto& [name, content] : c.workFiles) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(files.count(name), 1u);
+    const std::string& actual = files[name];
+    if (content.zeroBytes >= 0) {
+      EXPECT_EQ(static_cast<std::int64_t>(actual.size()), content.zeroBytes);
+      EXPECT_EQ(actual.find_first_not_of('\0'), std::string::npos);
+    } else {
+      EXPECT_EQ(actual, content.text);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ReadArchiveCaseTest, ::testing::ValuesIn(ArchiveCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.label;
+                         });
+
 // The same call without the interpreter: the list of files names what was written, in order.
 TEST(UnpackArchiveTest, ListsTheFilesWrittenInArchiveOrder) {
   test::TempDir dir;
@@ -698,6 +770,57 @@ TEST(UnpackArchiveTest, RefusesANamedPipeWithoutWaitingForIt) {
   const UnpackResult result = unpacking.get();
   EXPECT_EQ(result.outcome.Reason(), "the archive is not a regular file");
   EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
+}
+
+// Read into memory: only the files asked for are held, every file's data is still read and
+// checked (a damaged file not asked for refuses the archive, as it fails the unpacking), and a
+// reading told to stop stops.
+TEST(ReadArchiveTest, HoldsOnlyTheFilesAskedForAndChecksTheRest) {
+  test::TempDir dir;
+  std::ofstream(dir.Path() / "GOOD.ZIP", std::ios::binary)
+      << MakeZip({{"NEWS.USA", kNews}, {"OTHER.TXT", "other"}, {"sports.usa", kSports}});
+  std::ofstream(dir.Path() / "BAD.ZIP", std::ios::binary)
+      << FlipByteOf(MakeZip({{"NEWS.USA", "news text"}, {"OTHER.TXT", "other text here"}},
+                            Method::kStore),
+                    "other text here");
+  const FileDescriptorOf held(dir.Path());
+  const auto usaOnly = [](std::string_view name) { return name.ends_with(".USA") || name.ends_with(".usa"); };
+
+  const ArchiveContents good = ReadArchive(held.fd, "GOOD.ZIP", usaOnly);
+  ASSERT_TRUE(good.outcome.Ok()) << good.outcome.Reason();
+  ASSERT_EQ(good.files.size(), 2u);
+  EXPECT_EQ(good.files[0].dosName, "NEWS.USA");
+  EXPECT_EQ(good.files[0].bytes, kNews);
+  EXPECT_EQ(good.files[1].dosName, "sports.usa");
+  EXPECT_EQ(good.files[1].bytes, kSports);
+
+  const ArchiveContents bad = ReadArchive(held.fd, "BAD.ZIP", usaOnly);
+  EXPECT_EQ(bad.outcome.Reason(), "the archive is damaged (bad CRC)");
+  EXPECT_TRUE(bad.files.empty());
+
+  const ArchiveContents stopped = ReadArchive(held.fd, "GOOD.ZIP", usaOnly, [] { return true; });
+  EXPECT_EQ(stopped.outcome.Reason(), "the reading was stopped");
+  EXPECT_TRUE(stopped.files.empty());
+
+  const ArchiveContents missing = ReadArchive(held.fd, "NONE.ZIP", usaOnly);
+  EXPECT_EQ(missing.outcome.Reason(), "the archive cannot be opened");
+}
+
+TEST(ReadArchiveTest, RefusesANamedPipeWithoutWaitingForIt) {
+  test::TempDir dir;
+  const fs::path pipe = dir.Path() / "USAT1222.ZIP";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const FileDescriptorOf held(dir.Path());
+  std::future<ArchiveContents> reading = std::async(std::launch::async, [&] {
+    return ReadArchive(held.fd, "USAT1222.ZIP", [](std::string_view) { return true; });
+  });
+  if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    reading.wait();
+    if (writer >= 0) ::close(writer);
+    FAIL() << "the reading waited on the pipe";
+  }
+  EXPECT_EQ(reading.get().outcome.Reason(), "the archive is not a regular file");
 }
 
 TEST(UnpackArchiveTest, ItsTemporaryFilesAreKnownByName) {

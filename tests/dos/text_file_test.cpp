@@ -80,6 +80,16 @@ TEST_P(LineInput, SplitsTheSameWhereverAReadEnds) {
   }
 }
 
+// A text read whole into memory (an archive's file) is cut into the same lines.
+TEST_P(LineInput, SplitsTheSameHeldInMemory) {
+  TextLines text(GetParam().contents);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (text.Next(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, GetParam().lines);
+  EXPECT_FALSE(text.Next(line));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, LineInput,
     ::testing::Values(
@@ -121,6 +131,21 @@ TEST_F(TextFiles, ALongLineKeepsItsFirst32767Bytes) {
   EXPECT_EQ(lines[0].size(), kMaxLineLength);
   EXPECT_EQ(lines[0].back(), 'L');
   EXPECT_EQ(lines[1], "next");
+}
+
+TEST_F(TextFiles, TheLineLimitHoldsInMemoryToo) {
+  for (const std::size_t length : {kMaxLineLength - 1, kMaxLineLength, kMaxLineLength + 1,
+                                   std::size_t{40000}}) {
+    std::string longLine;
+    for (std::size_t i = 0; i < length; ++i) longLine += static_cast<char>('a' + i % 26);
+    const std::string contents = longLine + "\rnext";
+    TextLines text(contents);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (text.Next(line)) lines.emplace_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{longLine.substr(0, kMaxLineLength), "next"}))
+        << length << " bytes";
+  }
 }
 
 TEST_F(TextFiles, TheLineLimitHoldsAcrossReads) {

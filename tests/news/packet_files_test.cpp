@@ -151,6 +151,11 @@ TEST_P(ArticleTitleScans, TakeTitleShapedLinesAfterABlankLine) {
   EXPECT_EQ(ScanArticleTitles("news.usa"), GetParam().titles);
 }
 
+// A file read whole into memory (an archive's) has the same titles as the file read by its name.
+TEST_P(ArticleTitleScans, AreTheSameInAFileHeldInMemory) {
+  EXPECT_EQ(SectionFile::FromBytes(GetParam().contents).Titles(), GetParam().titles);
+}
+
 Lines ManyArticles(int count) {
   Lines lines;
   for (int i = 1; i <= count; ++i) {

@@ -1,0 +1,85 @@
+#include "dos/packet_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "dos/dir_search.h"
+#include "dos/path_parts.h"
+#include "dos/pkunzip.h"
+#include "dos/posix.h"
+
+namespace newskit::dos {
+
+Result<PacketDirectory> PacketDirectory::Open(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failure{ErrorText(errno)};
+  return PacketDirectory(fd);
+}
+
+Result<PacketDirectory> PacketDirectory::Of(int directoryFd) {
+  const int fd = ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Failure{ErrorText(errno)};
+  return PacketDirectory(fd);
+}
+
+PacketDirectory::PacketDirectory(PacketDirectory&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+PacketDirectory& PacketDirectory::operator=(PacketDirectory&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+PacketDirectory::~PacketDirectory() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<PacketArchive> PacketDirectory::Archives() const {
+  std::vector<PacketArchive> archives;
+  for (std::string& hostName : EntryNamesIn(fd_)) {
+    const std::optional<std::string> name = VisibleDosName(hostName);
+    if (!name || !MatchesDosPattern(kPacketPattern, *name)) continue;
+    // Followed, as the picker follows a link to a packet.
+    struct stat st {};
+    if (::fstatat(fd_, hostName.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    archives.push_back({std::move(hostName), DosUpper(*name), static_cast<std::int64_t>(st.st_mtime)});
+  }
+  std::sort(archives.begin(), archives.end(), [](const PacketArchive& a, const PacketArchive& b) {
+    if (a.modified != b.modified) return a.modified > b.modified;
+    if (a.dosName != b.dosName) return a.dosName > b.dosName;
+    return a.hostName > b.hostName;
+  });
+  return archives;
+}
+
+PacketFiles PacketDirectory::Read(const PacketArchive& packet,
+                                  std::span<const std::string_view> wanted,
+                                  const std::function<bool()>& stopped) const {
+  const auto isWanted = [&](std::string_view dosName) {
+    return std::any_of(wanted.begin(), wanted.end(),
+                       [&](std::string_view name) { return SameDosName(name, dosName); });
+  };
+  ArchiveContents contents = ReadArchive(fd_, packet.hostName, isWanted, stopped);
+  PacketFiles read{contents.outcome, {}};
+  if (!contents.outcome.Ok()) return read;
+  read.files.resize(wanted.size());
+  for (ArchiveFile& file : contents.files) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (SameDosName(wanted[i], file.dosName)) {
+        read.files[i] = std::move(file.bytes);
+        break;
+      }
+    }
+  }
+  return read;
+}
+
+}  // namespace newskit::dos

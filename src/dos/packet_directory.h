@@ -1,0 +1,68 @@
+#pragma once
+// The packet archives of one directory, for a search through all of them: listed as the packet
+// picker lists them (names matching USAT*.ZIP that are valid DOS names, regular files, a link
+// followed), newest first, and each read into memory by the unpacker's own reading. The directory
+// is reached through a descriptor of its own, never by its path, and no lock is taken, so a
+// search runs beside a reader of the same directory; nothing is ever written there.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace newskit::dos {
+
+inline constexpr std::string_view kPacketPattern = "USAT*.ZIP";
+
+struct PacketArchive {
+  std::string hostName;        // as the directory holds it (UTF-8)
+  std::string dosName;         // CP437, in capitals, as the picker shows it
+  std::int64_t modified = 0;   // its modification time (seconds since the epoch): the packet's date
+  bool operator==(const PacketArchive&) const = default;
+};
+
+// The files of one packet archive asked for by name.
+struct PacketFiles {
+  // Success, or why the archive is refused, in the unpacker's words.
+  Result<> outcome;
+  // On success, for each name asked for (in its order), the bytes of the file of that name in
+  // any letter case; none where the archive has no such file. On a failure, empty.
+  std::vector<std::optional<std::string>> files;
+};
+
+class PacketDirectory {
+ public:
+  // The host directory `hostPath`, opened for reading; fails with the reason in words ("No such
+  // file or directory", "Not a directory", "Permission denied").
+  static Result<PacketDirectory> Open(const std::string& hostPath);
+  // The directory held open by `directoryFd` (the start directory), through a descriptor of its
+  // own, so that it stays the same directory whatever the holder does meanwhile.
+  static Result<PacketDirectory> Of(int directoryFd);
+
+  PacketDirectory(PacketDirectory&& other) noexcept;
+  PacketDirectory& operator=(PacketDirectory&& other) noexcept;
+  PacketDirectory(const PacketDirectory&) = delete;
+  PacketDirectory& operator=(const PacketDirectory&) = delete;
+  ~PacketDirectory();
+
+  // The packets there now, newest first; packets of the same time by name, the higher first
+  // (USAT1222 before USAT1221).
+  std::vector<PacketArchive> Archives() const;
+
+  // Reads the packet's files named `wanted` as unpacking it would leave them, into memory (see
+  // ReadArchive): the archive's limits and refusals are the unpacker's. `stopped`, when given,
+  // ends the reading early (a failure) once it says so. Safe from several threads at once.
+  PacketFiles Read(const PacketArchive& packet, std::span<const std::string_view> wanted,
+                   const std::function<bool()>& stopped = nullptr) const;
+
+ private:
+  explicit PacketDirectory(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace newskit::dos

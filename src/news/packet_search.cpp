@@ -1,0 +1,317 @@
+#include "news/packet_search.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "base/capitals.h"
+#include "news/section_table.h"
+
+namespace newskit::news {
+
+namespace {
+
+// How much of a long line a hit keeps before the hit itself.
+constexpr std::size_t kTextBeforeHit = 64;
+// Hits a worker gathers before it hands them over under the lock.
+constexpr std::size_t kHitBatch = 64;
+// Hits a packet may have waiting to be handed out before its worker waits for the caller.
+constexpr std::size_t kReadyPerPacket = 1'000;
+
+// The section files, in the section table's order, as an archive is asked for them.
+const std::array<std::string_view, kSectionTable.size()>& SectionFileNames() {
+  static const auto names = [] {
+    std::array<std::string_view, kSectionTable.size()> list{};
+    for (std::size_t i = 0; i < kSectionTable.size(); ++i) list[i] = kSectionTable[i].fileName;
+    return list;
+  }();
+  return names;
+}
+
+std::string FileNameOf(int section) {
+  const std::optional<Section> row = SectionNumbered(section);
+  return row ? Capitals(row->fileName) : std::string();
+}
+
+// The hit's line kept as a hit keeps it.
+void KeepText(FindHit& hit, std::size_t lineIndex, std::string_view line, TextSpan span) {
+  hit.line = lineIndex;
+  std::size_t start = 0;
+  std::size_t end = line.size();
+  if (line.size() > kMaxHitText) {
+    start = span.start > kTextBeforeHit ? span.start - kTextBeforeHit : 0;
+    end = std::min(line.size(), std::max(start + kMaxHitText, span.start + span.length));
+  }
+  hit.text = std::string(line.substr(start, end - start));
+  hit.textStart = start;
+  hit.span = {span.start - start, span.length};
+}
+
+struct LineHit {
+  std::size_t line;
+  TextSpan span;
+};
+
+// The first hit in the lines [begin, end) of the file.
+std::optional<LineHit> FirstHitIn(const SectionFile& file, const FindText& text, std::size_t begin,
+                                  std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (const auto span = text.FirstIn(file.Line(i))) return LineHit{i, *span};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool FindInSection(int section, const SectionFile& file, const FindText& text, const HitSink& take) {
+  if (text.FindsNothing()) return true;
+  const std::vector<Article>& articles = file.Articles();
+  const std::size_t lineCount = file.LineCount();
+  // The lines that belong to an article. Articles of one title share the text under its first
+  // line, which is marked once.
+  std::vector<bool> inArticle(lineCount, false);
+  std::vector<bool> textMarked(lineCount + 1, false);
+  for (const Article& article : articles) {
+    inArticle[article.titleLine] = true;
+    if (textMarked[article.textBegin]) continue;
+    textMarked[article.textBegin] = true;
+    inArticle[article.textBegin - 1] = true;  // the line the text is read under
+    for (std::size_t i = article.textBegin; i < article.textEnd; ++i) inArticle[i] = true;
+  }
+
+  const std::string fileName = FileNameOf(section);
+  // The first hit in each text, by where the text begins: read once however many articles share
+  // it.
+  std::unordered_map<std::size_t, std::optional<LineHit>> textHits;
+  std::size_t nextArticle = 0;
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    std::optional<LineHit> found;
+    const Article* article = nullptr;
+    if (nextArticle < articles.size() && articles[nextArticle].titleLine == i) {
+      article = &articles[nextArticle++];
+      if (const auto span = text.FirstIn(file.Title(*article))) {
+        found = LineHit{i, *span};
+      } else {
+        auto [known, isNew] = textHits.try_emplace(article->textBegin);
+        if (isNew) known->second = FirstHitIn(file, text, article->textBegin, article->textEnd);
+        found = known->second;
+      }
+    } else if (!inArticle[i]) {
+      found = FirstHitIn(file, text, i, i + 1);
+    }
+    if (!found) continue;
+    FindHit hit;
+    hit.kind = article != nullptr ? HitKind::kArticle : HitKind::kLine;
+    hit.section = section;
+    hit.fileName = fileName;
+    if (article != nullptr) {
+      hit.title = std::string(file.Title(*article));
+      hit.titleLine = article->titleLine;
+    }
+    KeepText(hit, found->line, file.Line(found->line), found->span);
+    if (!take(std::move(hit))) return false;
+  }
+  return true;
+}
+
+std::vector<PacketSection> ReadUnpackedPacket() {
+  std::vector<PacketSection> sections;
+  for (const Section& row : kSectionTable) {
+    SectionFile file = SectionFile::Read(row.fileName);
+    if (file.LineCount() > 0) sections.push_back({row.number, std::move(file)});
+  }
+  return sections;
+}
+
+PacketHits FindInPacket(std::span<const PacketSection> sections, const FindText& text,
+                        std::size_t maxHits) {
+  PacketHits found;
+  const HitSink take = [&](FindHit&& hit) {
+    if (maxHits != 0 && found.hits.size() == maxHits) {
+      found.capReached = true;
+      return false;
+    }
+    found.hits.push_back(std::move(hit));
+    return true;
+  };
+  for (const PacketSection& section : sections) {
+    if (!FindInSection(section.section, section.file, text, take)) break;
+  }
+  return found;
+}
+
+// Gathers one packet's hits and hands them to its slot a batch at a time, waiting while the slot
+// holds as many as it may until the caller has taken them.
+class PacketSearch::Emitter {
+ public:
+  Emitter(PacketSearch& search, std::size_t index) : search_(search), index_(index) {}
+
+  bool Take(FindHit&& hit) {
+    const dos::PacketArchive& packet = search_.packets_[index_];
+    hit.archive = packet.hostName;
+    hit.packetTime = packet.modified;
+    batch_.push_back(std::move(hit));
+    return batch_.size() < kHitBatch || Flush(false);
+  }
+
+  // Hands over what is gathered; `last` marks the packet searched. False once the search stops.
+  bool Flush(bool last) {
+    bool head = false;
+    {
+      std::unique_lock lock(search_.mutex_);
+      Slot& slot = search_.slots_[index_];
+      search_.workersWait_.wait(lock, [&] {
+        return search_.stopped_ || slot.ready.size() < kReadyPerPacket;
+      });
+      if (search_.stopped_) return false;
+      std::move(batch_.begin(), batch_.end(), std::back_inserter(slot.ready));
+      if (last) {
+        slot.finished = true;
+        ++search_.searched_;
+      }
+      head = index_ == search_.head_;
+    }
+    batch_.clear();
+    // A packet after the first not handed out is news only for the count of packets searched.
+    if (head || last) search_.wake_.Signal();
+    return true;
+  }
+
+ private:
+  PacketSearch& search_;
+  std::size_t index_;
+  std::vector<FindHit> batch_;
+};
+
+PacketSearch::PacketSearch(dos::PacketDirectory directory, FindText text, Options options)
+    : directory_(std::move(directory)),
+      text_(std::move(text)),
+      options_(options),
+      packets_(directory_.Archives()),
+      slots_(packets_.size()) {}
+
+Result<std::unique_ptr<PacketSearch>> PacketSearch::Start(dos::PacketDirectory directory,
+                                                          FindText text, Options options) {
+  std::unique_ptr<PacketSearch> search(
+      new PacketSearch(std::move(directory), std::move(text), options));
+  if (!search->wake_.Valid()) return Failure{"no descriptor is left to wait on"};
+  const std::size_t wanted = static_cast<std::size_t>(
+      std::max(1, options.threads > 0 ? options.threads : dos::UsableProcessors()));
+  const std::size_t threads = std::min(wanted, search->packets_.size());
+  // Two packets per worker: one being read, one read and waiting for the packets before it.
+  search->window_ = 2 * threads;
+  for (std::size_t i = 0; i < threads; ++i) {
+    try {
+      search->workers_.emplace_back([raw = search.get()] { raw->Work(); });
+    } catch (const std::system_error& failure) {
+      if (search->workers_.empty()) {
+        return Failure{std::string("no thread could be started: ") + failure.what()};
+      }
+      break;  // fewer workers do the same work
+    }
+  }
+  search->wake_.Signal();
+  return search;
+}
+
+PacketSearch::~PacketSearch() {
+  Cancel();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void PacketSearch::Work() {
+  for (;;) {
+    std::size_t index = 0;
+    {
+      std::unique_lock lock(mutex_);
+      workersWait_.wait(lock, [&] {
+        return stopped_ || next_ >= packets_.size() || next_ < head_ + window_;
+      });
+      if (stopped_ || next_ >= packets_.size()) return;
+      index = next_++;
+    }
+    SearchPacket(index);
+  }
+}
+
+void PacketSearch::SearchPacket(std::size_t index) {
+  Emitter emitter(*this, index);
+  const HitSink take = [&](FindHit&& hit) { return emitter.Take(std::move(hit)); };
+  const dos::PacketArchive& packet = packets_[index];
+  const auto refused = [&](std::string reason) {
+    FindHit hit;
+    hit.kind = HitKind::kRefused;
+    hit.reason = std::move(reason);
+    return take(std::move(hit));
+  };
+  try {
+    dos::PacketFiles files = directory_.Read(packet, SectionFileNames(), [this] {
+      return stopping_.load(std::memory_order_relaxed);
+    });
+    if (!files.outcome.Ok()) {
+      if (stopping_.load(std::memory_order_relaxed) || !refused(files.outcome.Reason())) return;
+    } else {
+      for (std::size_t i = 0; i < files.files.size(); ++i) {
+        if (!files.files[i]) continue;
+        const SectionFile file = SectionFile::FromBytes(*files.files[i]);
+        files.files[i].reset();  // only the file searched is held twice
+        if (!FindInSection(kSectionTable[i].number, file, text_, take)) return;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    if (!refused("there was not enough memory to search it")) return;
+  }
+  emitter.Flush(true);
+}
+
+SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
+  wake_.Clear();
+  std::lock_guard lock(mutex_);
+  while (!stopped_ && head_ < packets_.size()) {
+    Slot& slot = slots_[head_];
+    for (FindHit& hit : slot.ready) {
+      if (options_.maxHits != 0 && handed_ == options_.maxHits) {
+        capReached_ = true;
+        stopped_ = true;
+        stopping_ = true;
+        break;
+      }
+      hits.push_back(std::move(hit));
+      ++handed_;
+    }
+    std::vector<FindHit>().swap(slot.ready);
+    if (stopped_ || !slot.finished) break;
+    ++head_;
+  }
+  workersWait_.notify_all();
+  SearchProgress progress;
+  progress.packetsSearched = searched_;
+  progress.packetsInAll = packets_.size();
+  progress.hitsHanded = handed_;
+  progress.capReached = capReached_;
+  progress.done = DoneLocked();
+  return progress;
+}
+
+void PacketSearch::Cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    stopping_ = true;
+  }
+  workersWait_.notify_all();
+  wake_.Signal();
+}
+
+bool PacketSearch::Done() const {
+  std::lock_guard lock(mutex_);
+  return DoneLocked();
+}
+
+bool PacketSearch::DoneLocked() const { return stopped_ || head_ == packets_.size(); }
+
+}  // namespace newskit::news

@@ -1,0 +1,178 @@
+#pragma once
+// Find in a packet and in every packet. The hits of one packet's section files, one reading of
+// each (section_file.h) and the one rule of find (FindText); and the search of every packet of a
+// directory, read into memory through the unpacker's own reading on worker threads, its hits
+// handed to the caller in order as they become ready.
+//
+// A hit is one entry of the list of hits:
+// - an article whose title or text holds the text: one entry per article, for its first hit (the
+//   title before the text, the text line by line), at the article's title line;
+// - a line outside every article that holds it (the headline file's headlines, a section's
+//   banner, a paragraph past an article's text): one entry per line;
+// - a packet that was refused (damaged, hostile, no ZIP archive): one entry naming it and why.
+// The lines of an article are its title line, its text and the line its text is read under (the
+// first line equal to its title). Entries come newest packet first, within a packet in the
+// order of the section table, within a file in line order (an article at its title line).
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/find_text.h"
+#include "base/result.h"
+#include "dos/packet_directory.h"
+#include "dos/wake_event.h"
+#include "news/section_file.h"
+
+namespace newskit::news {
+
+enum class HitKind { kArticle, kLine, kRefused };
+
+// The most of a line a hit keeps: a longer line is kept as this many bytes around the hit (from a
+// little before it), or as far as the hit's end when the hit itself is longer.
+inline constexpr std::size_t kMaxHitText = 512;
+
+struct FindHit {
+  HitKind kind = HitKind::kArticle;
+  // The packet, for the hits of every packet; empty (0) for the hits of the unpacked packet.
+  std::string archive;          // the archive's name as the directory holds it (UTF-8)
+  std::int64_t packetTime = 0;  // its modification time, seconds since the epoch: its date
+  // The section: its number in the section table and its file, in capitals ("HEADLINE.USA").
+  int section = 0;
+  std::string fileName;
+  // kArticle: the article's title line, whole and as the article list shows it, and its line.
+  std::string title;
+  std::size_t titleLine = 0;
+  // The line of the hit in the file (from 0), and its text: the whole line, or the part of it
+  // that begins at byte `textStart` when the line is longer than kMaxHitText. CP437.
+  std::size_t line = 0;
+  std::string text;
+  std::size_t textStart = 0;
+  TextSpan span;  // the hit, within `text`
+  // kRefused: why, in the unpacker's words ("the archive is damaged (bad CRC)").
+  std::string reason;
+
+  bool InTitle() const { return kind == HitKind::kArticle && line == titleLine; }
+  bool operator==(const FindHit&) const = default;
+};
+
+// The caps on the hits kept: a list holds at most this many entries; past it the find stops and
+// says so.
+inline constexpr std::size_t kMaxHitsKept = 10'000;
+
+// Takes each hit as it is found; false stops the find.
+using HitSink = std::function<bool(FindHit&&)>;
+
+// The hits of one section file (the section's number, 1 to 21), in line order. Returns false
+// when `take` stopped it.
+bool FindInSection(int section, const SectionFile& file, const FindText& text, const HitSink& take);
+
+// A section file of a packet, by its number in the section table.
+struct PacketSection {
+  int section = 0;
+  SectionFile file;
+};
+
+// The section files of the unpacked packet (the current directory): every file of the section
+// table there, in the table's order; a file missing or unreadable is left out.
+std::vector<PacketSection> ReadUnpackedPacket();
+
+struct PacketHits {
+  std::vector<FindHit> hits;
+  // More hits were there than the cap kept.
+  bool capReached = false;
+};
+
+// The hits of one packet's section files, given in the order of the section table: the list of
+// find in the packet, and each packet's part of the list of find in every packet. At most
+// `maxHits` (0: no cap).
+PacketHits FindInPacket(std::span<const PacketSection> sections, const FindText& text,
+                        std::size_t maxHits = kMaxHitsKept);
+
+struct SearchProgress {
+  std::size_t packetsSearched = 0;  // read and searched (refused ones too), in whatever order
+  std::size_t packetsInAll = 0;
+  std::size_t hitsHanded = 0;       // entries Poll has handed out, all told
+  // The cap's entries are handed out and there was more: the search stopped there.
+  bool capReached = false;
+  // Nothing more will come: every packet handed out, the cap reached or the search cancelled.
+  bool done = false;
+};
+
+// A search of every packet of a directory. The archives are read by worker threads (one per
+// usable processor, never more than packets), a few packets ahead of the first one not yet handed
+// out and never more: the memory held is that of the archives being read and of the hits waiting
+// to be handed out, whatever the number of packets and of hits. The caller never blocks: it waits
+// in poll(2) for WakeDescriptor() to be readable (beside the keyboard), then calls Poll.
+class PacketSearch {
+ public:
+  struct Options {
+    std::size_t maxHits = kMaxHitsKept;  // 0: no cap, for a caller that keeps no hits
+    int threads = 0;                     // 0: one per usable processor
+  };
+
+  // Starts the search of every packet of `directory` (as it lists them now) for `text`. Fails
+  // only when no worker thread or no wake descriptor could be had.
+  static Result<std::unique_ptr<PacketSearch>> Start(dos::PacketDirectory directory, FindText text,
+                                                     Options options);
+  static Result<std::unique_ptr<PacketSearch>> Start(dos::PacketDirectory directory, FindText text) {
+    return Start(std::move(directory), std::move(text), Options{});
+  }
+
+  // Cancels and waits for the workers, each of which stops within the block it reads.
+  ~PacketSearch();
+  PacketSearch(const PacketSearch&) = delete;
+  PacketSearch& operator=(const PacketSearch&) = delete;
+
+  // Appends to `hits` every entry ready since the last call, in order, and says how far the
+  // search is. Quiets WakeDescriptor() first, so that what comes after wakes the caller again.
+  SearchProgress Poll(std::vector<FindHit>& hits);
+  // Stops the search at once: Poll hands out nothing more and says done; what was handed stays
+  // the caller's.
+  void Cancel();
+  bool Done() const;
+  // Readable (POLLIN) whenever Poll has something new: entries, a packet searched, the end.
+  int WakeDescriptor() const { return wake_.Descriptor(); }
+
+ private:
+  struct Slot {
+    std::vector<FindHit> ready;  // found and not yet handed out
+    bool finished = false;
+  };
+  class Emitter;
+
+  PacketSearch(dos::PacketDirectory directory, FindText text, Options options);
+  void Work();
+  void SearchPacket(std::size_t index);
+  bool DoneLocked() const;
+
+  const dos::PacketDirectory directory_;
+  const FindText text_;
+  const Options options_;
+  const std::vector<dos::PacketArchive> packets_;
+  const dos::WakeEvent wake_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable workersWait_;  // the window moved, a slot emptied, or the end
+  std::size_t window_ = 1;               // how far past `head_` a worker may take a packet
+  std::size_t next_ = 0;                 // the first packet no worker has taken
+  std::size_t head_ = 0;                 // the first packet not wholly handed out
+  std::vector<Slot> slots_;
+  std::size_t searched_ = 0;
+  std::size_t handed_ = 0;
+  bool capReached_ = false;
+  bool stopped_ = false;
+  std::atomic<bool> stopping_{false};    // the same, read by the workers without the lock
+
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace newskit::news

@@ -1,0 +1,150 @@
+// The packets of a directory for a search: listed as the picker lists them, newest first, read
+// through the directory's own descriptor; and the wake descriptor the search's caller waits on.
+
+#include "dos/packet_directory.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/wake_event.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
+namespace newskit::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets a file's modification time, seconds since the epoch.
+void SetTime(const fs::path& path, std::int64_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::vector<std::string> HostNames(const std::vector<PacketArchive>& archives) {
+  std::vector<std::string> names;
+  for (const PacketArchive& archive : archives) names.push_back(archive.hostName);
+  return names;
+}
+
+TEST(PacketDirectory, ListsThePacketsThePickerWouldNewestFirst) {
+  test::TempDir dir;
+  const auto packet = [&](const std::string& name, std::int64_t time) {
+    test::WriteZip(dir.Path() / name, {{"NEWS.USA", name}});
+    SetTime(dir.Path() / name, time);
+  };
+  packet("USAT1220.ZIP", 1'000);
+  packet("USAT1222.ZIP", 3'000);
+  packet("usat1221.zip", 2'000);   // any letter case
+  packet("USAT1219.ZIP", 3'000);   // as new as 1222: by name, the higher first
+  packet("USAT1.ZIP", 500);
+  packet("USATLONGER.ZIP", 9'000);  // no 8.3 name: not visible
+  packet("NEWS1222.ZIP", 9'000);    // not a packet's name
+  packet("USAT1222.ZAP", 9'000);
+  fs::create_directory(dir.Path() / "USAT9999.ZIP");           // a directory
+  ASSERT_EQ(::mkfifo((dir.Path() / "USAT9998.ZIP").c_str(), 0600), 0);  // never opened
+  fs::create_symlink("USAT1220.ZIP", dir.Path() / "USAT0001.ZIP");     // followed, as listed
+  fs::create_symlink("NOWHERE.ZIP", dir.Path() / "USAT0002.ZIP");      // leads nowhere
+  SetTime(dir.Path() / "USAT0001.ZIP", 9'999);  // the link's own time is not the packet's
+
+  Result<PacketDirectory> held = PacketDirectory::Open(dir.Path().string());
+  ASSERT_TRUE(held.Ok()) << held.Reason();
+  const std::vector<PacketArchive> archives = held->Archives();
+  EXPECT_EQ(HostNames(archives), (std::vector<std::string>{"USAT1222.ZIP", "USAT1219.ZIP",
+                                                           "usat1221.zip", "USAT1220.ZIP",
+                                                           "USAT0001.ZIP", "USAT1.ZIP"}));
+  ASSERT_EQ(archives.size(), 6u);
+  EXPECT_EQ(archives[2].dosName, "USAT1221.ZIP");
+  EXPECT_EQ(archives[2].modified, 2'000);
+  EXPECT_EQ(archives[4].modified, 1'000);
+}
+
+TEST(PacketDirectory, ReadsTheFilesAskedForInTheirOrderThroughItsOwnDescriptor) {
+  test::TempDir dir;
+  fs::create_directory(dir.Path() / "news");
+  test::WriteZip(dir.Path() / "news" / "USAT1222.ZIP",
+                 {{"sports.usa", "sports"}, {"HEADLINE.USA", "headlines"}, {"OTHER.TXT", "x"}});
+  Result<PacketDirectory> held = PacketDirectory::Open((dir.Path() / "news").string());
+  ASSERT_TRUE(held.Ok()) << held.Reason();
+  const std::vector<PacketArchive> archives = held->Archives();
+  ASSERT_EQ(archives.size(), 1u);
+  // Moved away and replaced by an empty directory: the descriptor still reads the one held.
+  fs::rename(dir.Path() / "news", dir.Path() / "moved");
+  fs::create_directory(dir.Path() / "news");
+
+  const std::array<std::string_view, 3> wanted = {"HEADLINE.USA", "NEWS.USA", "SPORTS.USA"};
+  const PacketFiles files = held->Read(archives[0], wanted);
+  ASSERT_TRUE(files.outcome.Ok()) << files.outcome.Reason();
+  ASSERT_EQ(files.files.size(), 3u);
+  EXPECT_EQ(files.files[0], std::optional<std::string>("headlines"));
+  EXPECT_EQ(files.files[1], std::nullopt);
+  EXPECT_EQ(files.files[2], std::optional<std::string>("sports"));
+}
+
+TEST(PacketDirectory, AHeldDirectoryIsReachedThroughADescriptorOfItsOwn) {
+  test::TempDir dir;
+  test::WriteZip(dir.Path() / "USAT1222.ZIP", {{"NEWS.USA", "n"}});
+  const int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  Result<PacketDirectory> held = PacketDirectory::Of(fd);
+  ::close(fd);  // the holder's own goes; the search's stays
+  ASSERT_TRUE(held.Ok()) << held.Reason();
+  EXPECT_EQ(HostNames(held->Archives()), std::vector<std::string>{"USAT1222.ZIP"});
+}
+
+TEST(PacketDirectory, OpeningTellsWhyItCannot) {
+  test::TempDir dir;
+  const std::string file = dir.Write("FILE.TXT", "x").string();
+  EXPECT_EQ(PacketDirectory::Open((dir.Path() / "none").string()).Reason(),
+            "No such file or directory");
+  EXPECT_EQ(PacketDirectory::Open(file).Reason(), "Not a directory");
+  EXPECT_FALSE(PacketDirectory::Of(-1).Ok());
+}
+
+bool Readable(const WakeEvent& wake) {
+  pollfd watched{wake.Descriptor(), POLLIN, 0};
+  return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN) != 0;
+}
+
+TEST(WakeEvent, IsReadableFromASignalUntilItIsCleared) {
+  const WakeEvent wake;
+  ASSERT_TRUE(wake.Valid());
+  EXPECT_FALSE(Readable(wake));
+  wake.Signal();
+  wake.Signal();
+  EXPECT_TRUE(Readable(wake));
+  wake.Clear();
+  EXPECT_FALSE(Readable(wake));
+  wake.Clear();  // never blocks
+  EXPECT_FALSE(Readable(wake));
+  wake.Signal();
+  EXPECT_TRUE(Readable(wake));
+}
+
+// taskset's restriction is what counts, not the machine's processors.
+TEST(UsableProcessors, FollowTheAffinity) {
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(UsableProcessors(), CPU_COUNT(&before));
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(UsableProcessors(), 1);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+}
+
+}  // namespace
+}  // namespace newskit::dos

@@ -1,0 +1,197 @@
+// newskit --find TEXT [DIRECTORY] as a user runs it: no terminal, its output byte for byte, its
+// three exit statuses, a hostile packet among the others named as refused, the directory exactly
+// as it was afterwards (no settings file, no work directory), and a run beside a reader that holds
+// the directory's lock.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostile_run.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
+extern char** environ;
+
+namespace newskit::e2e::hostile {
+namespace {
+
+struct Ended {
+  int status = -1;  // 128 + N when ended by signal N
+  std::string out;
+  std::string err;
+};
+
+// Runs newskit with `args` in `directory`, standard input /dev/null, standard output and error
+// into files of a directory of their own; waits for its end for at most a minute.
+std::optional<Ended> RunNewskit(const std::vector<std::string>& args, const fs::path& directory) {
+  static const test::TempDir outputs;
+  const fs::path out = outputs.Path() / "out";
+  const fs::path err = outputs.Path() / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv = {const_cast<char*>(NEWSKIT_BINARY)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, NEWSKIT_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  pollfd ended{pidFd, POLLIN, 0};
+  if (pidFd < 0 || ::poll(&ended, 1, 60'000) != 1) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (pidFd >= 0) ::close(pidFd);
+    return std::nullopt;
+  }
+  ::close(pidFd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  Ended result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  result.out = read(out);
+  result.err = read(err);
+  return result;
+}
+
+constexpr std::int64_t kDay = 86'400;
+constexpr std::int64_t kDecember20 = 1'766'188'800;  // 2025-12-20 00:00 UTC
+
+void SetTime(const fs::path& path, std::int64_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Three days of packets and, dated between them, a packet that is a bomb: an entry of 17 MiB.
+class FindCommandRun : public HostileRun {
+ protected:
+  void SetUp() override {
+    HostileRun::SetUp();
+    Packet("USAT1220.ZIP", kDecember20,
+           {{"NEWS.USA", "NEWS\r\n\r\nSTORM WARNING:\r\n  A storm is on its way.\r\n"}});
+    Packet("USAT1222.ZIP", kDecember20 + 2 * kDay,
+           {{"sports.usa", "SPORTS\r\n\r\nSNOW BOWL:\r\n  Played in the storm \x1b[2J at noon.\r\n"},
+            {"HEADLINE.USA",
+             "USA TODAY\r\n12-22\r\n\r\n\r\nNEWS\r\n Winter STORM closes roads\r\n Caf\x82 reopens\r\n"},
+            {"NEWS.USA",
+             "NEWS\r\n\r\nWINTER STORM:\r\n  Snow fell all night.\r\n\r\nCITY HALL:\r\n"
+             "  Budget passed.\r\n\r\n  Storm drains were paid for, a paragraph past the text.\r\n"}});
+    Packet("USAT1221.ZIP", kDecember20 + kDay, {{"BOMB.USA", std::string(17 << 20, 's')}});
+  }
+
+  void Packet(const std::string& name, std::int64_t time, const std::vector<test::ZipMember>& files) {
+    test::WriteZip(Start() / name, files);
+    SetTime(Start() / name, time);
+  }
+};
+
+const char* const kStormLines =
+    "USAT1222.ZIP:HEADLINE.USA:6: Winter STORM closes roads\n"
+    "USAT1222.ZIP:NEWS.USA:WINTER STORM:\n"
+    "USAT1222.ZIP:NEWS.USA:9: Storm drains were paid for, a paragraph past the text.\n"
+    "USAT1222.ZIP:SPORTS.USA:SNOW BOWL: Played in the storm \xE2\x86\x90[2J at noon.\n"
+    "USAT1220.ZIP:NEWS.USA:STORM WARNING:\n";
+
+TEST_F(FindCommandRun, PrintsEveryHitNewestFirstNamesTheBombAndLeavesTheDirectoryAsItWas) {
+  const Listing before = ListTree(Top());
+  const auto ended = RunNewskit({"--find", "storm", "start"}, Top());
+  ASSERT_TRUE(ended.has_value()) << "no end within a minute";
+  EXPECT_EQ(ended->out, kStormLines);
+  EXPECT_EQ(ended->err, "newskit: USAT1221.ZIP: an entry is larger than 16 MiB\n");
+  EXPECT_EQ(ended->status, 2) << "a refused packet is an error";
+  // Nothing written: no settings file, no work directory, every packet as it was.
+  EXPECT_EQ(ListTree(Top()), before);
+  EXPECT_FALSE(fs::exists(Start() / "USAT$$$"));
+}
+
+struct StatusCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class FindCommandStatus : public FindCommandRun, public ::testing::WithParamInterface<StatusCase> {};
+
+// In the start directory without the bomb: 0 when something is found, 1 when nothing is, 2 for a
+// directory that cannot be searched; the directory as it was in each case.
+TEST_P(FindCommandStatus, SaysWhatWasFound) {
+  const StatusCase& c = GetParam();
+  fs::remove(Start() / "USAT1221.ZIP");
+  const Listing before = ListTree(Top());
+  const auto ended = RunNewskit(c.args, Start());
+  ASSERT_TRUE(ended.has_value()) << "no end within a minute";
+  EXPECT_EQ(ended->status, c.status) << ended->err;
+  EXPECT_EQ(ended->out, c.out);
+  EXPECT_EQ(ended->err, c.err);
+  EXPECT_EQ(ListTree(Top()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FindCommandStatus,
+    ::testing::Values(
+        StatusCase{"FoundInTheCurrentDirectory", {"--find", "caf\xC3\xA9"}, 0,
+                   "USAT1222.ZIP:HEADLINE.USA:7: Caf\xC3\xA9 reopens\n", ""},
+        StatusCase{"FoundWithTheTextJoined", {"--find=winter  storm", "."}, 0,
+                   "USAT1222.ZIP:HEADLINE.USA:6: Winter STORM closes roads\n"
+                   "USAT1222.ZIP:NEWS.USA:WINTER STORM:\n",
+                   ""},
+        StatusCase{"NothingFound", {".", "--find", "hurricane"}, 1, "", ""},
+        StatusCase{"NoSuchDirectory", {"--find", "storm", "no-such"}, 2, "",
+                   "newskit: cannot start in 'no-such': No such file or directory\n"},
+        StatusCase{"NoText", {"--find"}, 2, "",
+                   "newskit: --find needs the TEXT to find\n"
+                   "Usage: newskit [DIRECTORY]\n"
+                   "       newskit --find TEXT [DIRECTORY]\n"
+                   "       newskit --help | --version\n"
+                   "Try 'newskit --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The reader holds the directory's lock; the search takes none, reads beside it and touches
+// nothing of the reader's.
+TEST_F(FindCommandRun, RunsBesideAReaderOfTheSameDirectory) {
+  fs::remove(Start() / "USAT1221.ZIP");
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  // The reader unpacks the second packet of its list, USAT1222.ZIP, into its work directory.
+  Choose(*Session(), MainMenuEntry::kPkts);
+  ASSERT_TRUE(Shown(*Session(), 10, kPacketName));
+  Session()->Press(Key::kDown);
+  Session()->Press(Key::kEnter);
+  ASSERT_TRUE(AtMainMenu(*Session()));
+  ASSERT_TRUE(fs::exists(Work() / "NEWS.USA"));
+  const Listing before = Snapshot();
+  const auto ended = RunNewskit({"--find", "STORM", Start().string()}, Top());
+  ASSERT_TRUE(ended.has_value()) << "no end within a minute";
+  EXPECT_EQ(ended->status, 0) << ended->err;
+  EXPECT_EQ(ended->err, "");
+  EXPECT_EQ(ended->out, kStormLines);
+  EXPECT_EQ(Snapshot(), before);
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(*Session()));
+}
+
+}  // namespace
+}  // namespace newskit::e2e::hostile

@@ -1,0 +1,405 @@
+// Find in a packet and in every packet: what a hit is in one section file, the order of one
+// packet's hits, and the search of every packet of a directory on worker threads (its order, a
+// refused packet named in its place, Cancel, the cap, the wake descriptor), held against the
+// packets unpacked to disk and read file by file.
+
+#include "news/packet_search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/pkunzip.h"
+#include "news/section_table.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
+namespace newskit::news {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+std::string Crlf(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// "article 3: line 4 [2+5]" (the title's line, the hit's line, its start and length) or
+// "line 6 [1+5]"; the text a hit keeps is checked apart.
+std::string Describe(const FindHit& hit) {
+  const std::string where = "line " + std::to_string(hit.line) + " [" + std::to_string(hit.span.start) +
+                            "+" + std::to_string(hit.span.length) + "]";
+  switch (hit.kind) {
+    case HitKind::kArticle: return "article " + std::to_string(hit.titleLine) + ": " + where;
+    case HitKind::kLine: return where;
+    case HitKind::kRefused: return hit.archive + " refused: " + hit.reason;
+  }
+  return "?";
+}
+
+std::vector<FindHit> HitsOf(const SectionFile& file, std::string_view typed, int section = 10) {
+  std::vector<FindHit> hits;
+  EXPECT_TRUE(FindInSection(section, file, FindText(typed), [&](FindHit&& hit) {
+    hits.push_back(std::move(hit));
+    return true;
+  }));
+  return hits;
+}
+
+struct SectionCase {
+  std::string name;
+  Lines file;
+  std::string typed;
+  Lines hits;  // as Describe gives them
+};
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionHits : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(SectionHits, AreOnePerArticleAndOnePerLineOutsideInLineOrder) {
+  const SectionCase& c = GetParam();
+  const SectionFile file = SectionFile::FromLines(c.file);
+  const std::vector<FindHit> hits = HitsOf(file, c.typed);
+  Lines described;
+  for (const FindHit& hit : hits) {
+    described.push_back(Describe(hit));
+    // Every hit keeps its line whole (these are short) and its article's title.
+    EXPECT_EQ(hit.text, c.file[hit.line]) << Describe(hit);
+    EXPECT_EQ(hit.textStart, 0u);
+    EXPECT_EQ(hit.section, 10);
+    EXPECT_EQ(hit.fileName, "NEWS.USA");
+    if (hit.kind == HitKind::kArticle) EXPECT_EQ(hit.title, c.file[hit.titleLine]);
+  }
+  EXPECT_EQ(described, c.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SectionHits,
+    ::testing::Values(
+        SectionCase{"TheTitleBeforeTheText",
+                    {"", "WINTER STORM:", "  The storm moved east."},
+                    "storm",
+                    {"article 1: line 1 [7+5]"}},
+        SectionCase{"TheFirstHitOfTheText",
+                    {"", "CITY HALL:", "  Nothing here.", "  A storm came,", "  and a second storm."},
+                    "storm",
+                    {"article 1: line 3 [4+5]"}},
+        SectionCase{"ABannerAndAParagraphPastTheTextAreLinesOfTheirOwn",
+                    {"NEWS BANNER: storm desk", "", "City Hall:", "  Storm doors.", "",
+                     "  Storm windows, a paragraph the article does not show."},
+                    "storm",
+                    {"line 0 [13+5]", "article 2: line 3 [2+5]", "line 5 [2+5]"}},
+        SectionCase{"TheHeadlineFilesHeadlines",
+                    {"USA TODAY", "", "", "", "NEWS", " Storm hits the Midwest", " Calm elsewhere"},
+                    "STORM",
+                    {"line 5 [1+5]"}},
+        // The title's first line, where its text is read, is the article's, even before a blank.
+        SectionCase{"TheLineATextIsReadUnderIsTheArticles",
+                    {"Storm:", "  Text under the first.", "", "Storm:", "  Text under the second."},
+                    "storm:",
+                    {"article 3: line 3 [0+6]"}},
+        SectionCase{"AnArticleWhoseTextIsReadEarlier",
+                    {"Storm:", "  Text under the first.", "", "Storm:", "  Text under the second."},
+                    "text",
+                    {"article 3: line 1 [2+4]", "line 4 [2+4]"}},
+        SectionCase{"ArticlesOfOneTitleShareItsText",
+                    {"", "Twice:", "  storm one", "", "Twice:", "  storm two"},
+                    "storm",
+                    {"article 1: line 2 [2+5]", "article 4: line 2 [2+5]", "line 5 [2+5]"}},
+        SectionCase{"ABlankFindsARunOfBlanks",
+                    {"", "T:", "  winter    storm", "  winterstorm"},
+                    "winter storm",
+                    {"article 1: line 2 [2+15]"}},
+        SectionCase{"LetterCaseAsTheCodePageHasIt",
+                    {"", "CAF\x90 SOCIETY:", "  caf\x82 au lait"},
+                    "caf\x82 au",
+                    {"article 1: line 2 [2+7]"}},
+        SectionCase{"TheTwentyFourHourLineIsOutside",
+                    {"", "24-HOUR STORM LINE:", "", "Real:", "  text"},
+                    "storm",
+                    {"line 1 [8+5]"}},
+        SectionCase{"NothingFound", {"", "T:", "  text", "banner"}, "storm", {}},
+        SectionCase{"BlanksAloneFindNothing", {"", "T:", "  text with  blanks"}, "  ", {}},
+        SectionCase{"AnEmptyFile", {}, "storm", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SectionHitsKept, ALongLineKeepsThePartAroundItsHit) {
+  std::string longLine(1000, 'x');
+  longLine.replace(700, 5, "storm");
+  const SectionFile file = SectionFile::FromLines({"", "Title:", longLine});
+  const std::vector<FindHit> hits = HitsOf(file, "storm");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].textStart, 700u - 64u);
+  EXPECT_EQ(hits[0].text, longLine.substr(700 - 64, kMaxHitText));
+  EXPECT_EQ(hits[0].span, (TextSpan{64, 5}));
+  EXPECT_EQ(hits[0].text.substr(hits[0].span.start, 5), "storm");
+  // A hit near the end keeps the line's last bytes; one near the start, its first.
+  const SectionFile nearEnd = SectionFile::FromLines({std::string(990, 'y') + "storm"});
+  const FindHit end = HitsOf(nearEnd, "storm").at(0);
+  EXPECT_EQ(end.textStart, 990u - 64u);
+  EXPECT_EQ(end.text, std::string(64, 'y') + "storm");
+  const SectionFile nearStart = SectionFile::FromLines({"storm" + std::string(990, 'z')});
+  const FindHit start = HitsOf(nearStart, "storm").at(0);
+  EXPECT_EQ(start.textStart, 0u);
+  EXPECT_EQ(start.text.size(), kMaxHitText);
+  EXPECT_EQ(start.span, (TextSpan{0, 5}));
+}
+
+TEST(SectionHitsKept, StopWhenTheTakerSaysSo) {
+  const SectionFile file = SectionFile::FromLines({"storm", "storm", "storm"});
+  int taken = 0;
+  EXPECT_FALSE(FindInSection(10, file, FindText("storm"), [&](FindHit&&) { return ++taken < 2; }));
+  EXPECT_EQ(taken, 2);
+}
+
+std::vector<PacketSection> TwoSections() {
+  std::vector<PacketSection> sections;
+  sections.push_back({1, SectionFile::FromLines({"storm 1", "storm 2", "calm"})});
+  sections.push_back({13, SectionFile::FromLines({"", "Game:", "  storm 3", "", "storm 4"})});
+  return sections;
+}
+
+TEST(PacketHitsFound, ComeInTheSectionsOrderUpToTheCap) {
+  const std::vector<PacketSection> sections = TwoSections();
+  const PacketHits all = FindInPacket(sections, FindText("storm"), 0);
+  ASSERT_EQ(all.hits.size(), 4u);
+  EXPECT_FALSE(all.capReached);
+  EXPECT_EQ(all.hits[0].fileName, "HEADLINE.USA");  // the section table's name, in capitals
+  EXPECT_EQ(all.hits[1].fileName, "HEADLINE.USA");
+  EXPECT_EQ(all.hits[2].fileName, "SPORTS.USA");
+  EXPECT_EQ(all.hits[2].kind, HitKind::kArticle);
+  EXPECT_EQ(all.hits[3].text, "storm 4");
+  for (const std::size_t cap : {1, 3}) {
+    const PacketHits capped = FindInPacket(sections, FindText("storm"), cap);
+    EXPECT_TRUE(capped.capReached) << cap;
+    EXPECT_EQ(capped.hits, std::vector<FindHit>(all.hits.begin(), all.hits.begin() + cap)) << cap;
+  }
+  const PacketHits exactly = FindInPacket(sections, FindText("storm"), 4);
+  EXPECT_FALSE(exactly.capReached);
+  EXPECT_EQ(exactly.hits, all.hits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every packet of a directory
+
+// Packet n: a headline file and two sections whose hits depend on n, some with thousands of
+// articles so that the packets take unlike times to read; every fifth holds more hits than a
+// packet may hold waiting.
+std::vector<test::ZipMember> PacketFiles(int n) {
+  Lines headline = {"USA TODAY", "", "", "", "NEWS"};
+  for (int i = 0; i < n % 4; ++i) headline.push_back(" Storm number " + std::to_string(i));
+  Lines news = {"NEWS BANNER"};
+  const int articles = n % 3 == 0 ? 3000 : 5 + n;
+  for (int i = 0; i < articles; ++i) {
+    news.push_back("");
+    news.push_back("ARTICLE " + std::to_string(i) + (i % 7 == 0 ? " IN THE STORM:" : ":"));
+    news.push_back("  Text of packet " + std::to_string(n) + (i % 5 == 0 ? ", a storm." : "."));
+  }
+  Lines sports = {"", "SCORES:", n % 5 == 0 ? "  storm" : "  calm"};
+  if (n % 5 == 0) {
+    sports.push_back("");
+    for (int i = 0; i < 2500; ++i) sports.push_back("storm line " + std::to_string(i));
+  }
+  return {{"SPORTS.USA", Crlf(sports)}, {"HEADLINE.USA", Crlf(headline)}, {"NEWS.USA", Crlf(news)},
+          {"README.TXT", "storm, not a section"}};
+}
+
+void SetTime(const fs::path& path, std::int64_t seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+class EveryPacketTest : public ::testing::Test {
+ protected:
+  fs::path Packets() const { return dir.Path() / "packets"; }
+
+  void SetUp() override { fs::create_directory(Packets()); }
+
+  // Packets 1 to `count`, packet n dated n days on; every `refusedEvery`th one damaged.
+  void WritePackets(int count, int refusedEvery = 0) {
+    for (int n = 1; n <= count; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "USAT%04d.ZIP", n);
+      if (refusedEvery != 0 && n % refusedEvery == 0) {
+        dir.Write(std::string("packets/") + name, "no archive, a text");
+      } else {
+        test::WriteZip(Packets() / name, PacketFiles(n));
+      }
+      SetTime(Packets() / name, 1'700'000'000 + n * 86'400);
+    }
+  }
+
+  // What the search must hand out: each packet unpacked to disk as the reader unpacks it, its
+  // files read by name and searched as find in the unpacked packet searches them; a packet the
+  // unpacking refuses, one entry with its reason.
+  std::vector<FindHit> ExpectedHits(const FindText& text) {
+    std::vector<FindHit> expected;
+    Result<dos::PacketDirectory> held = dos::PacketDirectory::Open(Packets().string());
+    EXPECT_TRUE(held.Ok());
+    for (const dos::PacketArchive& packet : held->Archives()) {
+      const fs::path work = dir.Path() / ("work-" + packet.hostName);
+      fs::create_directory(work);
+      const dos::UnpackResult unpacked =
+          dos::UnpackArchive((Packets() / packet.hostName).string(), work.string());
+      std::vector<FindHit> hits;
+      if (!unpacked.outcome.Ok()) {
+        FindHit refused;
+        refused.kind = HitKind::kRefused;
+        refused.reason = unpacked.outcome.Reason();
+        hits.push_back(refused);
+      } else {
+        const fs::path before = fs::current_path();
+        fs::current_path(work);
+        hits = FindInPacket(ReadUnpackedPacket(), text, 0).hits;
+        fs::current_path(before);
+      }
+      for (FindHit& hit : hits) {
+        hit.archive = packet.hostName;
+        hit.packetTime = packet.modified;
+        expected.push_back(std::move(hit));
+      }
+      fs::remove_all(work);
+    }
+    return expected;
+  }
+
+  std::unique_ptr<PacketSearch> Start(const FindText& text, PacketSearch::Options options) {
+    Result<dos::PacketDirectory> held = dos::PacketDirectory::Open(Packets().string());
+    EXPECT_TRUE(held.Ok()) << held.Reason();
+    Result<std::unique_ptr<PacketSearch>> started =
+        PacketSearch::Start(std::move(held).Value(), text, options);
+    EXPECT_TRUE(started.Ok()) << started.Reason();
+    return started.Ok() ? std::move(started).Value() : nullptr;
+  }
+
+  test::TempDir dir;
+};
+
+// Waits on the wake descriptor as a caller does, and polls until the search is done; fails on a
+// wait that no wake ends.
+SearchProgress RunToEnd(PacketSearch& search, std::vector<FindHit>& hits) {
+  for (;;) {
+    const SearchProgress progress = search.Poll(hits);
+    if (progress.done) return progress;
+    pollfd wake{search.WakeDescriptor(), POLLIN, 0};
+    if (::poll(&wake, 1, 60'000) != 1) {
+      ADD_FAILURE() << "no wake came; " << progress.packetsSearched << " of "
+                    << progress.packetsInAll << " packets searched";
+      return progress;
+    }
+  }
+}
+
+TEST_F(EveryPacketTest, HandsOutTheHitsNewestPacketFirstAsThePacketsUnpackedWouldGiveThem) {
+  WritePackets(16, 6);
+  const FindText text("storm");
+  const std::vector<FindHit> expected = ExpectedHits(text);
+  ASSERT_GT(expected.size(), 5000u);
+  EXPECT_EQ(expected.front().archive, "USAT0016.ZIP");
+  for (const int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const auto search = Start(text, {.maxHits = 0, .threads = threads});
+    ASSERT_TRUE(search);
+    std::vector<FindHit> hits;
+    const SearchProgress progress = RunToEnd(*search, hits);
+    EXPECT_TRUE(progress.done);
+    EXPECT_FALSE(progress.capReached);
+    EXPECT_EQ(progress.packetsInAll, 16u);
+    EXPECT_EQ(progress.packetsSearched, 16u);
+    EXPECT_EQ(progress.hitsHanded, hits.size());
+    ASSERT_EQ(hits.size(), expected.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      ASSERT_EQ(hits[i], expected[i]) << "entry " << i << ": " << Describe(hits[i]) << " of "
+                                      << hits[i].archive << ", not " << Describe(expected[i])
+                                      << " of " << expected[i].archive;
+    }
+  }
+}
+
+TEST_F(EveryPacketTest, ARefusedPacketIsOneEntryInItsPlaceThatSaysWhy) {
+  WritePackets(3);
+  dir.Write("packets/USAT0002.ZIP", "no archive, a text");
+  SetTime(Packets() / "USAT0002.ZIP", 1'700'000'000 + 2 * 86'400);
+  const auto search = Start(FindText("storm"), {});
+  ASSERT_TRUE(search);
+  std::vector<FindHit> hits;
+  RunToEnd(*search, hits);
+  std::vector<std::string> refused;
+  std::size_t refusedAt = 0;
+  for (std::size_t i = 0; i < hits.size(); ++i) {
+    if (hits[i].kind == HitKind::kRefused) {
+      refused.push_back(Describe(hits[i]));
+      refusedAt = i;
+    }
+  }
+  EXPECT_EQ(refused, Lines{"USAT0002.ZIP refused: the archive is not a ZIP archive"});
+  ASSERT_GT(refusedAt, 0u);
+  EXPECT_EQ(hits[refusedAt - 1].archive, "USAT0003.ZIP");
+  ASSERT_LT(refusedAt + 1, hits.size());
+  EXPECT_EQ(hits[refusedAt + 1].archive, "USAT0001.ZIP");
+}
+
+TEST_F(EveryPacketTest, TheCapStopsTheSearchAndSaysSoOnlyWhenMoreWasThere) {
+  WritePackets(4);
+  const FindText text("storm");
+  const std::vector<FindHit> expected = ExpectedHits(text);
+  ASSERT_GT(expected.size(), 100u);
+  for (const std::size_t cap : {std::size_t{1}, std::size_t{100}, expected.size() - 1}) {
+    const auto search = Start(text, {.maxHits = cap, .threads = 2});
+    std::vector<FindHit> hits;
+    const SearchProgress progress = RunToEnd(*search, hits);
+    EXPECT_TRUE(progress.capReached) << cap;
+    EXPECT_TRUE(search->Done());
+    EXPECT_EQ(hits, std::vector<FindHit>(expected.begin(), expected.begin() + static_cast<long>(cap)));
+  }
+  const auto search = Start(text, {.maxHits = expected.size(), .threads = 2});
+  std::vector<FindHit> hits;
+  const SearchProgress progress = RunToEnd(*search, hits);
+  EXPECT_FALSE(progress.capReached);
+  EXPECT_EQ(progress.packetsSearched, 4u);
+  EXPECT_EQ(hits, expected);
+}
+
+TEST_F(EveryPacketTest, CancelHandsOutNothingMoreAndEndsTheWorkers) {
+  WritePackets(40);
+  const auto search = Start(FindText("storm"), {.maxHits = 0, .threads = 2});
+  ASSERT_TRUE(search);
+  std::vector<FindHit> hits;
+  // Waits for the first entries, then stops.
+  while (hits.empty()) {
+    ASSERT_FALSE(search->Poll(hits).done);
+    pollfd wake{search->WakeDescriptor(), POLLIN, 0};
+    ASSERT_EQ(::poll(&wake, 1, 60'000), 1);
+  }
+  search->Cancel();
+  EXPECT_TRUE(search->Done());
+  const std::size_t kept = hits.size();
+  const SearchProgress progress = search->Poll(hits);
+  EXPECT_TRUE(progress.done);
+  EXPECT_EQ(hits.size(), kept);
+  EXPECT_LT(progress.packetsSearched, 40u);
+  // The workers end with the search; a worker left waiting would hang the test here.
+}
+
+TEST_F(EveryPacketTest, ADirectoryWithoutPacketsIsDoneAtOnce) {
+  dir.Write("packets/NEWS.USA", "storm");
+  const auto search = Start(FindText("storm"), {});
+  ASSERT_TRUE(search);
+  std::vector<FindHit> hits;
+  const SearchProgress progress = search->Poll(hits);
+  EXPECT_TRUE(progress.done);
+  EXPECT_EQ(progress.packetsInAll, 0u);
+  EXPECT_TRUE(hits.empty());
+}
+
+}  // namespace
+}  // namespace newskit::news
