@@ -25,10 +25,15 @@ ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingSt
           ? reading.sectionTitleList[static_cast<std::size_t>(reading.currentSection - 1)]
           : std::string();
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  const int choice =
+  const ui::PickResult picked =
       ui::PickList(console, {2, 14}, ListStyle(settings), reading.articleTitleList, kListRows, 42,
-                   "[ NEWSKIT: Articles: " + section + " ]", ui::Marking::kNone, ui::EscKey::kLeaves)
-          .choice;
+                   "[ NEWSKIT: Articles: " + section + " ]", ui::Marking::kNone,
+                   ui::EscKey::kLeaves, "/");
+  if (picked.leftWith.IsTyped('/')) {
+    reading.found.askedFrom = ScreenId::kArticleList;
+    return ScreenId::kFindInPacket;
+  }
+  const int choice = picked.choice;
   if (choice == ui::kNoChoice) return ScreenId::kSectionList;  // left with Esc
   reading.currentArticle = choice;
   const Article& article = reading.section.Articles()[static_cast<std::size_t>(choice - 1)];
@@ -42,9 +47,19 @@ ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
   const std::string& titleLine =
       reading.articleTitleList[static_cast<std::size_t>(reading.currentArticle - 1)];
   ui::ClearToGround(console);
-  switch (ShowArticle(console, settings.Style(), titleLine, reading.articleText)) {
+  // Opened at a place found: its first occurrence shown, and Section and Esc back to the list of
+  // places found.
+  const bool fromFind = reading.found.articleFromFind;
+  reading.found.articleFromFind = false;
+  ArticleFind find;
+  if (fromFind) {
+    const FindHit& hit = reading.found.hits[static_cast<std::size_t>(reading.found.chosen - 1)];
+    find = {reading.found.text, !hit.InTitle(), true};
+  }
+  switch (ShowArticle(console, settings.Style(), titleLine, reading.articleText, find)) {
+    case ArticleChoice::kLeft: return ScreenId::kFoundList;
     case ArticleChoice::kArticle: return ScreenId::kArticleList;
-    case ArticleChoice::kSection: return ScreenId::kSectionList;
+    case ArticleChoice::kSection: return fromFind ? ScreenId::kFoundList : ScreenId::kSectionList;
     case ArticleChoice::kMenu: return ScreenId::kMainMenu;
     case ArticleChoice::kFile:
       SaveArticle(console, settings, state, startDirectory, reading.articleText);

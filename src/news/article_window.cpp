@@ -67,7 +67,7 @@ std::string ArticleWindowTitle(std::string_view titleLine) {
 }
 
 ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, std::string_view titleLine,
-                          const std::vector<std::string>& lines, const std::optional<FindText>& find) {
+                          const std::vector<std::string>& lines, const ArticleFind& find) {
   const WrappedText wrapped = WrapText(lines);
   const int count = static_cast<int>(wrapped.rows.size());
   const bool scrolls = count > kRowsAboveTheMenuBar;
@@ -88,19 +88,20 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
   ui::TextFind finding(console, view, lines);
   ui::ScrollState state = ui::StartScroll(ui::ScrollMode::kTop, count, kRowsAboveTheMenuBar);
   view.DrawPage(state);
-  if (find) state = finding.Start(*find, state);
+  if (find.text) state = finding.Start(*find.text, state, find.tellNotFound);
 
   const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
                                  style.windowBackground};
   const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](const ui::Key& key) {
     if (const std::optional<ui::ScrollState> found = finding.OnKey(key, state)) {
       state = *found;
-      return true;
+      return ui::OtherKey::kTaken;
     }
+    if (find.escLeaves && key.IsTyped(ui::keys::kEscCode)) return ui::OtherKey::kLeaves;
     const ui::ScrollKey movement = ui::ScrollKeyFor(key);
-    if (movement == ui::ScrollKey::kOther) return false;
+    if (movement == ui::ScrollKey::kOther) return ui::OtherKey::kRefused;
     state = ui::ApplyScrollKey(console, view, state, movement);
-    return true;
+    return ui::OtherKey::kTaken;
   });
   return static_cast<ArticleChoice>(choice);
 }

@@ -18,7 +18,16 @@ namespace newskit::news {
 inline constexpr int kArticleWidth = 72;         // text columns 5 to 76
 inline constexpr int kRowsAboveTheMenuBar = 18;  // text rows 4 to 21
 
-enum class ArticleChoice { kArticle = 1, kSection, kMenu, kFile, kPrint };
+// The bar's entries, and Esc where the window offers it.
+enum class ArticleChoice { kLeft = 0, kArticle, kSection, kMenu, kFile, kPrint };
+
+// An article opened at a place found: the text, whether its first occurrence is looked for and a
+// text not found in the article told (not when the hit was its title), and whether Esc leaves.
+struct ArticleFind {
+  std::optional<FindText> text;
+  bool tellNotFound = true;
+  bool escLeaves = false;
+};
 
 // The article's lines as the window's rows, and which part of which line each row shows.
 struct WrappedText {
@@ -41,10 +50,9 @@ std::string ArticleWindowTitle(std::string_view titleLine);
 // blue) and runs the menu bar under it (box type 3, the style's colours); returns the choice. Up
 // to 18 rows the window spans rows 2 to rows + 5; from 19 rows on it spans rows 2 to 25, shows 18
 // rows at a time above the bar and scrolls with Up, Down, PgUp, PgDn, Home and End. `/`, `n` and
-// `N` find in the article as in the text viewer; with `find`, its first occurrence is shown at
-// once and `n` and `N` go on from it.
+// `N` find in the article as in the text viewer; with a text to find, its first occurrence is
+// shown at once and `n` and `N` go on from it; Esc leaves (kLeft) where `find` says so.
 ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, std::string_view titleLine,
-                          const std::vector<std::string>& lines,
-                          const std::optional<FindText>& find = std::nullopt);
+                          const std::vector<std::string>& lines, const ArticleFind& find = {});
 
 }  // namespace newskit::news

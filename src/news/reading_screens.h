@@ -32,6 +32,19 @@ shared::ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
                                const shared::RunState& state, ReadingState& reading,
                                const dos::StartDirectory& startDirectory);
 
+// Find in the packet, asked with `/` from the section list or the article list: the places found
+// in every section file of the unpacked packet, or the notice "Not found: <text>" and the list
+// it was asked from again; Esc in the question goes back to that list at once.
+shared::ScreenId AskFindInPacket(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+// The list of places found, "[ NEWSKIT: Found: <text> ]": Enter opens an article in the article
+// window at its first occurrence (Section and Esc there come back here), a line outside every
+// article in the text viewer at the line; Esc goes back to where find was asked.
+shared::ScreenId FoundList(ui::Console& console, shared::Settings& settings, ReadingState& reading);
+// A place found as the list shows it, cut to `width`: the section, the article's title and the
+// part of the line that holds the place (with the packet's date in front for every packet's).
+std::string FoundEntry(const FindHit& hit, std::size_t width, bool withDate);
+std::string FoundTitle(std::string_view typed);
+
 // The rows of the section and article lists.
 inline constexpr int kListRows = 10;
 

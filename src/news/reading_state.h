@@ -2,10 +2,14 @@
 // What the news reading subsystem keeps for the whole run. The shell's loop owns the one instance
 // and hands it by reference to the screens that use it; nothing of it lives in a global.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/find_text.h"
+#include "news/packet_search.h"
 #include "news/section_file.h"
+#include "shared_state/screen_id.h"
 
 namespace newskit::news {
 
@@ -28,6 +32,19 @@ struct ReadingState {
   std::vector<std::string> articleText;
   // The view title of the section chosen last in the section menu ("Sports").
   std::string sectionViewTitle;
+
+  // Find in the packet and in every packet: what was asked, the places found, the screen the
+  // question was asked from (the list of places found goes back there), and whether the article
+  // window shows a place found (Section and Esc then go back to the list).
+  struct Found {
+    std::optional<FindText> text;
+    std::vector<FindHit> hits;
+    bool capReached = false;
+    bool everyPacket = false;
+    shared::ScreenId askedFrom = shared::ScreenId::kMainMenu;
+    int chosen = 0;  // the entry opened last, from 1
+    bool articleFromFind = false;
+  } found;
 };
 
 }  // namespace newskit::news

@@ -43,10 +43,14 @@ ScreenId SectionList(ui::Console& console, shared::Settings& settings, ReadingSt
   }
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  const int choice = ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitleList,
-                                  kListRows, 40, "[ NEWSKIT: Sections ]", ui::Marking::kNone,
-                                  ui::EscKey::kLeaves)
-                         .choice;
+  const ui::PickResult picked =
+      ui::PickList(console, {2, 14}, ListStyle(settings), reading.sectionTitleList, kListRows, 40,
+                   "[ NEWSKIT: Sections ]", ui::Marking::kNone, ui::EscKey::kLeaves, "/");
+  if (picked.leftWith.IsTyped('/')) {
+    reading.found.askedFrom = ScreenId::kSectionList;
+    return ScreenId::kFindInPacket;
+  }
+  const int choice = picked.choice;
   if (choice == ui::kNoChoice) return ScreenId::kMainMenu;  // left with Esc
   reading.currentSection = choice;
   const auto file = SectionFileFor(reading.sectionTitleList[static_cast<std::size_t>(choice - 1)]);

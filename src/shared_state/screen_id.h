@@ -13,6 +13,9 @@ enum class ScreenId {
   kSectionList,     // the section list again, from the article window
   kArticleList,
   kArticleWindow,
+  kFindInPacket,  // the question of find in the unpacked packet, from the section or article list
+  kFindEverywhere,  // find in every packet of the start directory, from the main menu
+  kFoundList,     // the list of places found
   kConfigMenu,
   kShutDown,
 };

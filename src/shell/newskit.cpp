@@ -83,6 +83,9 @@ ScreenId RunScreen(ui::Console& console, shared::Settings& settings, shared::Run
     case ScreenId::kArticleList: return news::ArticleList(console, settings, reading);
     case ScreenId::kArticleWindow:
       return news::ArticleWindow(console, settings, state, reading, startDirectory);
+    case ScreenId::kFindInPacket: return news::AskFindInPacket(console, settings, reading);
+    case ScreenId::kFindEverywhere: return ScreenId::kMainMenu;
+    case ScreenId::kFoundList: return news::FoundList(console, settings, reading);
     case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state, startDirectory);
     case ScreenId::kShutDown: break;
   }

@@ -56,7 +56,7 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
 }
 
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
-            std::string_view title, const std::function<bool(const Key& key)>& onOtherKey) {
+            std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey) {
   const std::vector<std::string> entries = SplitMenuEntries(items);
   if (entries.empty()) return 0;
   const int count = static_cast<int>(entries.size());
@@ -84,9 +84,12 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
         choice = choice == 1 ? count : choice - 1;
         DrawEntries(console, corner, style, entries, choice);
         break;
-      default:
-        if (!(onOtherKey && onOtherKey(key))) Alert(console);
+      default: {
+        const OtherKey answer = onOtherKey ? onOtherKey(key) : OtherKey::kRefused;
+        if (answer == OtherKey::kLeaves) return 0;
+        if (answer == OtherKey::kRefused) Alert(console);
         break;
+      }
     }
   }
 }

@@ -25,9 +25,16 @@ std::vector<std::string> SplitMenuEntries(std::string_view items);
 // with Enter; the highlight starts on entry 1. With no entries it returns 0 at once.
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
             std::string_view title);
+// What the window under a bar made of a key the bar does not take.
+enum class OtherKey {
+  kRefused,  // not the window's either: the bar sounds Alert
+  kTaken,    // the window acted on it
+  kLeaves,   // the window leaves, and the bar with it: MenuBar returns 0
+};
+
 // The same, and every key the bar does not take is offered to `onOtherKey` (for a window the bar
-// stands under, to scroll it) before it is refused: when it answers true it took the key.
+// stands under, to scroll it) before it is refused.
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
-            std::string_view title, const std::function<bool(const Key& key)>& onOtherKey);
+            std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey);
 
 }  // namespace newskit::ui

@@ -92,7 +92,8 @@ Marking MarkingFor(std::string_view marks) {
 
 PickResult PickList(Console& console, Point corner, const WindowStyle& style,
                     const std::vector<std::string>& items, int visibleRows, int width,
-                    std::string_view title, Marking marking, EscKey esc) {
+                    std::string_view title, Marking marking, EscKey esc,
+                    std::string_view leaveOn) {
   const int count = static_cast<int>(items.size());
   PickResult result{kNoChoice, 0, std::string(items.size(), '0')};
   if (count == 0) return result;
@@ -121,6 +122,12 @@ PickResult PickList(Console& console, Point corner, const WindowStyle& style,
         if (key.IsTyped(keys::kEnterCode)) return KeyAnswer::Done();
         if (key.IsTyped(keys::kEscCode) && esc == EscKey::kLeaves) {
           left = true;
+          return KeyAnswer::Done();
+        }
+        if (key.IsTyped() && key.Character() != '\0' &&
+            leaveOn.find(key.Character()) != std::string_view::npos) {
+          left = true;
+          result.leftWith = key;
           return KeyAnswer::Done();
         }
         return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();

@@ -32,6 +32,8 @@ struct PickResult {
   int choice = kNoChoice;  // the entry (1 to count) highlighted at Enter
   int visibleRows = 0;     // the rows the window had
   std::string marks;       // one "1" or "0" per entry: marked at the end or not
+  // The typed key of `leaveOn` that left the list (the choice is then kNoChoice); none else.
+  Key leftWith;
 };
 
 // Shows items (entry k is items[k - 1]) in a window whose top-left corner is `corner`, with
@@ -39,10 +41,12 @@ struct PickResult {
 // frame colours, and returns the entry highlighted at Enter. The rows are lowered to the number
 // of entries when there are fewer, and to what fits above the screen's last row; the width
 // likewise to the screen's last column. An empty list returns kNoChoice at once and draws
-// nothing; with EscKey::kLeaves, Esc returns kNoChoice too (the marks as they stand).
+// nothing; with EscKey::kLeaves, Esc returns kNoChoice too (the marks as they stand). A character
+// of `leaveOn` typed leaves the list as well, saying which (the screen's own keys, such as find's
+// `/`); every other typed key is refused.
 PickResult PickList(Console& console, Point corner, const WindowStyle& style,
                     const std::vector<std::string>& items, int visibleRows, int width,
                     std::string_view title, Marking marking = Marking::kNone,
-                    EscKey esc = EscKey::kRefused);
+                    EscKey esc = EscKey::kRefused, std::string_view leaveOn = "");
 
 }  // namespace newskit::ui

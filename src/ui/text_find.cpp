@@ -57,7 +57,12 @@ std::optional<ScrollState> TextFind::OnKey(const Key& key, const ScrollState& st
   return std::nullopt;
 }
 
-ScrollState TextFind::Start(const FindText& find, const ScrollState& state) {
+ScrollState TextFind::ShowAt(const FindText& find, const LineHit& hit, const ScrollState& state) {
+  find_ = find;
+  return Show(hit, state);
+}
+
+ScrollState TextFind::Start(const FindText& find, const ScrollState& state, bool tellNotFound) {
   find_ = find;
   const std::vector<RowPiece>& pieces = view_.Pieces();
   const RowPiece from = state.count >= 1 ? pieces[static_cast<std::size_t>(state.top - 1)] : RowPiece{};
@@ -68,6 +73,7 @@ ScrollState TextFind::Start(const FindText& find, const ScrollState& state) {
     if (hit) Alert(console_);
   }
   if (!hit) {
+    if (!tellNotFound) return state;  // kept: n and N find nothing and ring
     Alert(console_);
     Say("Not found: " + find.Typed());
     find_.reset();
@@ -78,12 +84,14 @@ ScrollState TextFind::Start(const FindText& find, const ScrollState& state) {
 
 ScrollState TextFind::Step(int direction, const ScrollState& state) {
   const std::optional<LineHit>& shown = view_.Highlighted();
-  if (!find_ || !shown) {
-    Alert(console_);  // nothing found yet to go on from
+  if (!find_) {
+    Alert(console_);  // nothing asked yet to go on with
     return state;
   }
-  std::optional<LineHit> hit = direction > 0 ? After(shown->line, shown->span.start + 1)
-                                             : Before(shown->line, shown->span.start);
+  // From the hit shown, or from the start of the text when none is.
+  std::optional<LineHit> hit = !shown          ? After(0, 0)
+                               : direction > 0 ? After(shown->line, shown->span.start + 1)
+                                               : Before(shown->line, shown->span.start);
   if (!hit) {
     // Past the last (or before the first): round from the other end, with the bell.
     Alert(console_);

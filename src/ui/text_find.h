@@ -36,8 +36,11 @@ class TextFind {
   // for any other key. A message of find's on the top row goes at the next key, find's or not.
   std::optional<ScrollState> OnKey(const Key& key, const ScrollState& state);
 
-  // Finds the first occurrence of `find` from the top row shown on (the question's Enter).
-  ScrollState Start(const FindText& find, const ScrollState& state);
+  // Finds the first occurrence of `find` from the top row shown on (the question's Enter). A text
+  // not found rings and says so when `tellNotFound`, and is kept for n and N all the same when not.
+  ScrollState Start(const FindText& find, const ScrollState& state, bool tellNotFound = true);
+  // Shows a hit found elsewhere (the text viewer opened at a place found) and finds on from it.
+  ScrollState ShowAt(const FindText& find, const LineHit& hit, const ScrollState& state);
 
  private:
   // Next (1) or previous (-1) from the hit shown; round past either end with the bell.

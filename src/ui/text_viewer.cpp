@@ -46,7 +46,8 @@ std::string FitLine(std::string_view line, int width) {
 }
 
 int ViewLines(Console& console, const TextWindow& window, const WindowStyle& style,
-              std::span<const std::string> lines, std::string_view title) {
+              std::span<const std::string> lines, std::string_view title,
+              const std::optional<ViewAt>& at) {
   const int count = static_cast<int>(lines.size());
   if (count < 1) return 0;
   const Point corner = window.corner;
@@ -68,7 +69,12 @@ int ViewLines(Console& console, const TextWindow& window, const WindowStyle& sty
   look.mark = PositionMarkPlace{corner.col + width + 2, style.TextAttribute(), false};
   LinesView view(console, look, lines);
   TextFind find(console, view, lines);
-  RunScrollLoop(console, view, start, [&](const Key& key, const ScrollState& state) {
+  ScrollState opened = start;
+  if (at) {
+    view.DrawPage(start);
+    opened = find.ShowAt(at->text, at->hit, start);
+  }
+  RunScrollLoop(console, view, opened, [&](const Key& key, const ScrollState& state) {
     if (const std::optional<ScrollState> found = find.OnKey(key, state)) {
       return KeyAnswer::Moved(*found);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A text file in a framed window, scrolled line by line or page by page until Esc.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@
 
 #include "dos/text_file.h"
 #include "ui/console/console.h"
+#include "base/find_text.h"
 #include "ui/geometry.h"
+#include "ui/lines_view.h"
 #include "ui/window_style.h"
 
 namespace newskit::ui {
@@ -32,11 +35,19 @@ struct TextWindow {
   int width = 1;
 };
 
+// A place found elsewhere to open the text at: the text found, and where.
+struct ViewAt {
+  FindText text;
+  LineHit hit;
+};
+
 // Shows the lines in the window, scrolled by the cursor keys until Esc. The frame and divider are
 // in the style's frame colours, the text and the position mark in its text colour. Returns the
 // rows shown; no lines: nothing is drawn and 0 returned.
+// With `at`, the window opens at that place, shown as find shows it, and n and N go on from it.
 int ViewLines(Console& console, const TextWindow& window, const WindowStyle& style,
-              std::span<const std::string> lines, std::string_view title);
+              std::span<const std::string> lines, std::string_view title,
+              const std::optional<ViewAt>& at = std::nullopt);
 
 // The lines of a text file, read apart from showing them: the count as LoadTextLines gives it,
 // and the lines themselves (as many as the count says).

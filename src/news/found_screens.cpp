@@ -1,0 +1,177 @@
+// Find in the packet: the question asked from the section list or the article list, the list of
+// places found, and each place opened: an article in the article window at its first occurrence,
+// a line outside every article in the text viewer at the line.
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/capitals.h"
+#include "news/packet_files.h"
+#include "news/packet_search.h"
+#include "news/reading_screens.h"
+#include "news/section_table.h"
+#include "ui/ground.h"
+#include "ui/lines_view.h"
+#include "ui/notice.h"
+#include "ui/pick_list.h"
+#include "ui/primitives.h"
+#include "ui/text_find.h"
+#include "ui/text_viewer.h"
+
+namespace newskit::news {
+
+using shared::ScreenId;
+
+namespace {
+
+constexpr ui::Point kFoundCorner{2, 2};
+constexpr int kFoundWidth = 70;
+constexpr int kFoundRows = 18;
+constexpr ui::Point kViewerCorner{2, 4};
+constexpr int kViewerRows = 20;
+constexpr int kViewerWidth = 70;
+
+std::string SectionName(int number) {
+  const auto section = SectionNumbered(number);
+  return section ? std::string(section->viewTitle) : std::string();
+}
+
+// The packet's date as the picker shows its archive's: mm-dd-yyyy of its modification time.
+std::string PacketDate(std::int64_t when) {
+  const auto seconds = static_cast<std::time_t>(when);
+  std::tm local{};
+  if (localtime_r(&seconds, &local) == nullptr) return "??-??-????";
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                (local.tm_year + 1900) % 10000);
+  return text;
+}
+
+// The part of a hit's line that shows it: from a little before the hit when the line is long.
+std::string AroundTheHit(const FindHit& hit, std::size_t room) {
+  std::string_view text = hit.text;
+  const std::size_t lead = 8;
+  std::size_t from = 0;
+  if (hit.span.start + hit.span.length > room) from = hit.span.start > lead ? hit.span.start - lead : 0;
+  text.remove_prefix(std::min(from, text.size()));
+  const auto first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos && from == 0) text.remove_prefix(first);
+  return std::string(text);
+}
+
+}  // namespace
+
+std::string FoundEntry(const FindHit& hit, std::size_t width, bool withDate) {
+  std::string entry;
+  if (withDate) entry = PacketDate(hit.packetTime) + " ";
+  switch (hit.kind) {
+    case HitKind::kRefused:
+      entry += hit.archive + " refused: " + hit.reason;
+      break;
+    case HitKind::kArticle:
+      entry += SectionName(hit.section) + "  " + hit.title;
+      if (!hit.InTitle()) entry += "  " + AroundTheHit(hit, width > entry.size() + 2 ? width - entry.size() - 2 : 0);
+      break;
+    case HitKind::kLine:
+      entry += SectionName(hit.section) + "  " + AroundTheHit(hit, width > entry.size() + 2 ? width - entry.size() - 2 : 0);
+      break;
+  }
+  if (entry.size() > width) entry.resize(width);
+  return entry;
+}
+
+std::string FoundTitle(std::string_view typed) { return "[ NEWSKIT: Found: " + std::string(typed) + " ]"; }
+
+ScreenId AskFindInPacket(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  const ScreenId back = reading.found.askedFrom;
+  const std::optional<std::string> typed = ui::AskFindText(console);
+  if (!typed) return back;
+  const FindText text(*typed);
+  PacketHits found = FindInPacket(ReadUnpackedPacket(), text);
+  if (found.hits.empty()) {
+    ui::ShowNotice(console, settings.Style(), "Not found: " + text.Typed(), settings.noticeSeconds);
+    return back;
+  }
+  reading.found.text = text;
+  reading.found.hits = std::move(found.hits);
+  reading.found.capReached = found.capReached;
+  reading.found.everyPacket = false;
+  return ScreenId::kFoundList;
+}
+
+namespace {
+
+// The article of the hit's section whose title line is the hit's, set up as the section list
+// and the article list would leave it; false when the file or the article is not there.
+bool OpenArticle(ReadingState& reading, const FindHit& hit) {
+  reading.currentFileName = hit.fileName;
+  reading.section = SectionFile::Read(hit.fileName);
+  reading.articleTitleList = reading.section.Titles();
+  const std::vector<Article>& articles = reading.section.Articles();
+  for (std::size_t i = 0; i < articles.size(); ++i) {
+    if (articles[i].titleLine == hit.titleLine) {
+      reading.currentArticle = static_cast<int>(i) + 1;
+      reading.articleText = reading.section.Text(articles[i]);
+      // The section list's slot of the section, for the article list's title.
+      reading.currentSection = 0;
+      for (std::size_t slot = 0; slot < reading.sectionTitleList.size(); ++slot) {
+        const auto file = SectionFileFor(reading.sectionTitleList[slot]);
+        if (file && Capitals(*file) == hit.fileName) reading.currentSection = static_cast<int>(slot) + 1;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// A line outside every article: its file in the text viewer, at the line, found on from it.
+void ViewAtTheLine(ui::Console& console, const shared::Settings& settings, const FindHit& hit,
+                   const FindText& text) {
+  const SectionFile file = SectionFile::Read(hit.fileName);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < file.LineCount(); ++i) lines.emplace_back(file.Line(i));
+  if (lines.empty()) return;
+  ui::ClearToGround(console);
+  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEsc);
+  const TextSpan span{hit.textStart + hit.span.start, hit.span.length};
+  ui::ViewLines(console, {kViewerCorner, kViewerRows, kViewerWidth},
+                {settings.boxType, ui::kBrightWhite, ui::kYellow, ui::kBlue},
+                lines, "[ NEWSKIT: " + SectionName(hit.section) + " ]",
+                ui::ViewAt{text, ui::LineHit{hit.line, span}});
+}
+
+}  // namespace
+
+ScreenId FoundList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  ReadingState::Found& found = reading.found;
+  ui::ClearToGround(console);
+  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+  std::vector<std::string> entries;
+  entries.reserve(found.hits.size());
+  for (const FindHit& hit : found.hits) entries.push_back(FoundEntry(hit, kFoundWidth, found.everyPacket));
+  for (;;) {
+    const int choice = ui::PickList(console, kFoundCorner, ListStyle(settings), entries, kFoundRows,
+                                    kFoundWidth, FoundTitle(found.text ? found.text->Typed() : ""),
+                                    ui::Marking::kNone, ui::EscKey::kLeaves)
+                           .choice;
+    if (choice == ui::kNoChoice) return found.askedFrom;
+    found.chosen = choice;
+    const FindHit& hit = found.hits[static_cast<std::size_t>(choice - 1)];
+    switch (hit.kind) {
+      case HitKind::kRefused: ui::Alert(console); break;
+      case HitKind::kLine: ViewAtTheLine(console, settings, hit, *found.text); break;
+      case HitKind::kArticle:
+        if (OpenArticle(reading, hit)) {
+          found.articleFromFind = true;
+          return ScreenId::kArticleWindow;
+        }
+        ui::Alert(console);
+        break;
+    }
+    ui::ClearToGround(console);
+    ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+  }
+}
+
+}  // namespace newskit::news
