@@ -27,6 +27,10 @@ constexpr const char* kHelp =
     "keeps its settings in NKIT.CFG there and unpacks the chosen packet into the\n"
     "work directory USAT$$$ below it. The terminal must be at least 80 x 24.\n"
     "\n"
+    "Options:\n"
+    "  --no-mouse          leave the terminal's mouse alone: no clicks or wheel in\n"
+    "                      the program, the terminal's own selection as ever\n"
+    "\n"
     "Keys:\n"
     "  Left, Right         move along a menu bar (the letters K and M do the same)\n"
     "  Enter               choose the highlighted entry\n"
@@ -71,6 +75,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
   const char* directory = nullptr;  // the start directory; none: the current one
+  bool mouse = true;                // --no-mouse: the terminal's mouse is left alone
   std::string error;                // for kRefuse
 };
 
@@ -91,6 +96,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
       if (std::strcmp(argument, "--version") == 0) {
         line.action = CommandLine::Action::kVersion;
         return line;
+      }
+      if (std::strcmp(argument, "--no-mouse") == 0) {
+        line.mouse = false;
+        continue;
       }
       line.action = CommandLine::Action::kRefuse;
       line.error = std::string("unknown option '") + argument + "'";
@@ -146,7 +155,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  std::unique_ptr<newskit::ui::TerminalConsole> console = newskit::ui::TerminalConsole::Open(error);
+  std::unique_ptr<newskit::ui::TerminalConsole> console =
+      newskit::ui::TerminalConsole::Open(error, {.mouse = line.mouse});
   if (!console) {
     std::fprintf(stderr, "newskit: %s\n", error.c_str());
     return 1;

@@ -77,12 +77,18 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
 
   const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
                                  style.windowBackground};
-  const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](const ui::Key& key) {
-    const ui::ScrollKey movement = ui::ScrollKeyFor(key);
-    if (movement == ui::ScrollKey::kOther) return false;
-    state = ui::ApplyScrollKey(console, view, state, movement);
-    return true;
-  });
+  const int choice = ui::MenuBar(
+      console, kMenuBarCorner, barStyle, kMenuItems, "",
+      [&](const ui::Key& key) {
+        const ui::ScrollKey movement = ui::ScrollKeyFor(key);
+        if (movement == ui::ScrollKey::kOther) return false;
+        state = ui::ApplyScrollKey(console, view, state, movement);
+        return true;
+      },
+      // The wheel scrolls the article; a click on its text does nothing.
+      [&](const ui::MouseEvent& mouse) {
+        if (mouse.WheelDirection() != 0) state = ui::ApplyWheel(console, view, state, mouse.WheelDirection());
+      });
   return static_cast<ArticleChoice>(choice);
 }
 
