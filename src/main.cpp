@@ -30,6 +30,10 @@ constexpr const char* kHelp =
     "keeps its settings in NKIT.CFG there and unpacks the chosen packet into the\n"
     "work directory USAT$$$ below it. The terminal must be at least 80 x 24.\n"
     "\n"
+    "Options:\n"
+    "  --no-mouse          leave the terminal's mouse alone: no clicks or wheel in\n"
+    "                      the program, the terminal's own selection as ever\n"
+    "\n"
     "Keys:\n"
     "  Left, Right         move along a menu bar (the letters K and M do the same)\n"
     "  Enter               choose the highlighted entry\n"
@@ -90,6 +94,7 @@ struct CommandLine {
   Action action = Action::kRun;
   const char* directory = nullptr;  // the start directory; none: the current one
   const char* findText = nullptr;   // for kFind
+  bool mouse = true;                // --no-mouse: the terminal's mouse is left alone
   std::string error;                // for kRefuse
 };
 
@@ -128,6 +133,10 @@ CommandLine ReadCommandLine(int argc, char** argv) {
           return line;
         }
         line.findText = joined ? argument + kFindOption.size() + 1 : argv[++i];
+        continue;
+      }
+      if (std::strcmp(argument, "--no-mouse") == 0) {
+        line.mouse = false;
         continue;
       }
       line.action = CommandLine::Action::kRefuse;
@@ -187,7 +196,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  std::unique_ptr<newskit::ui::TerminalConsole> console = newskit::ui::TerminalConsole::Open(error);
+  std::unique_ptr<newskit::ui::TerminalConsole> console =
+      newskit::ui::TerminalConsole::Open(error, {.mouse = line.mouse});
   if (!console) {
     std::fprintf(stderr, "newskit: %s\n", error.c_str());
     return 1;

@@ -92,17 +92,23 @@ ArticleChoice ShowArticle(ui::Console& console, const ui::WindowStyle& style, st
 
   const ui::WindowStyle barStyle{kMenuBarBoxType, style.textColor, style.windowForeground,
                                  style.windowBackground};
-  const int choice = ui::MenuBar(console, kMenuBarCorner, barStyle, kMenuItems, "", [&](const ui::Key& key) {
-    if (const std::optional<ui::ScrollState> found = finding.OnKey(key, state)) {
-      state = *found;
-      return ui::OtherKey::kTaken;
-    }
-    if (find.escLeaves && key.IsTyped(ui::keys::kEscCode)) return ui::OtherKey::kLeaves;
-    const ui::ScrollKey movement = ui::ScrollKeyFor(key);
-    if (movement == ui::ScrollKey::kOther) return ui::OtherKey::kRefused;
-    state = ui::ApplyScrollKey(console, view, state, movement);
-    return ui::OtherKey::kTaken;
-  });
+  const int choice = ui::MenuBar(
+      console, kMenuBarCorner, barStyle, kMenuItems, "",
+      [&](const ui::Key& key) {
+        if (const std::optional<ui::ScrollState> found = finding.OnKey(key, state)) {
+          state = *found;
+          return ui::OtherKey::kTaken;
+        }
+        if (find.escLeaves && key.IsTyped(ui::keys::kEscCode)) return ui::OtherKey::kLeaves;
+        const ui::ScrollKey movement = ui::ScrollKeyFor(key);
+        if (movement == ui::ScrollKey::kOther) return ui::OtherKey::kRefused;
+        state = ui::ApplyScrollKey(console, view, state, movement);
+        return ui::OtherKey::kTaken;
+      },
+      // The wheel scrolls the article; a click on its text does nothing.
+      [&](const ui::MouseEvent& mouse) {
+        if (mouse.WheelDirection() != 0) state = ui::ApplyWheel(console, view, state, mouse.WheelDirection());
+      });
   return static_cast<ArticleChoice>(choice);
 }
 

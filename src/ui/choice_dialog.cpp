@@ -42,6 +42,10 @@ class ChoiceDialogView : public ScrollView {
     Draw(step.state.current, true);
   }
 
+  Rect RowsOnScreen(const ScrollState& state) const override {
+    return Rect::At(firstLine_, state.count, static_cast<int>(lines_.front().size()));
+  }
+
  private:
   void Draw(int entry, bool highlighted) {
     DirectWrite(console_, lines_[static_cast<std::size_t>(entry - 1)], firstLine_.row + entry - 1,

@@ -74,6 +74,9 @@ class LinesView : public ScrollView {
   void DrawPage(const ScrollState& state) override;
   // The rows move by one and only the row coming into view is written; then the mark.
   void DrawStep(const ScrollState& before, const ScrollStep& step) override;
+  Rect RowsOnScreen(const ScrollState& state) const override {
+    return Rect::At(look_.firstRow, state.visibleRows, look_.width);
+  }
 
  private:
   // Row `row` (from 1) on text row `textRow` (from 1), with the part of the hit that lies on it.

@@ -32,6 +32,19 @@ void DrawEntries(Console& console, Point corner, const WindowStyle& style,
   console.WriteText(entries.back(), true);
 }
 
+// The entry (1 to n) whose cells a click is on, or 0: the entries stand on the row under the top
+// side from two columns in, two blanks between them.
+int EntryClicked(Point corner, const std::vector<std::string>& entries, const MouseEvent& mouse) {
+  if (!mouse.IsClick() || mouse.row != corner.row + 1) return 0;
+  int col = corner.col + 2;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const int width = static_cast<int>(entries[i].size());
+    if (mouse.col >= col && mouse.col < col + width) return static_cast<int>(i) + 1;
+    col += width + 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitMenuEntries(std::string_view items) {
@@ -57,6 +70,12 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
 
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
             std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey) {
+  return MenuBar(console, corner, style, items, title, onOtherKey, {});
+}
+
+int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
+            std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey,
+            const std::function<void(const MouseEvent& mouse)>& onOtherMouse) {
   const std::vector<std::string> entries = SplitMenuEntries(items);
   if (entries.empty()) return 0;
   const int count = static_cast<int>(entries.size());
@@ -70,7 +89,18 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
   int choice = 1;
   DrawEntries(console, corner, style, entries, choice);
   for (;;) {
-    const Key key = console.WaitKey();
+    const Input input = console.WaitInput();
+    if (input.IsMouse()) {
+      // The entry clicked is highlighted as a key would have left it, and chosen.
+      const int clicked = EntryClicked(corner, entries, input.Mouse());
+      if (clicked != 0) {
+        if (clicked != choice) DrawEntries(console, corner, style, entries, clicked);
+        return clicked;
+      }
+      if (onOtherMouse) onOtherMouse(input.Mouse());
+      continue;
+    }
+    const Key key = input.AsKey();
     // The bar reads keys by their last code, as the design's did: Enter, and Left and Right, whose
     // scan codes are the codes of the letters K and M, so that typing K or M moves the bar too.
     switch (key.DosCode()) {

@@ -1,6 +1,6 @@
 #pragma once
 // A one-line horizontal menu in a three-row window: Left and Right move the highlight, Enter
-// chooses. There is no way out without a choice.
+// chooses, and so does a click on an entry. There is no way out without a choice.
 
 #include <functional>
 #include <string>
@@ -36,5 +36,10 @@ enum class OtherKey {
 // stands under, to scroll it) before it is refused.
 int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
             std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey);
+// The same, and every mouse event but a click on an entry (the wheel, a click elsewhere) is handed
+// to `onOtherMouse`. The bar itself does nothing with them and never sounds Alert for them.
+int MenuBar(Console& console, Point corner, const WindowStyle& style, std::string_view items,
+            std::string_view title, const std::function<OtherKey(const Key& key)>& onOtherKey,
+            const std::function<void(const MouseEvent& mouse)>& onOtherMouse);
 
 }  // namespace newskit::ui

@@ -37,6 +37,8 @@ class PickListView : public ScrollView {
     DrawPositionMark(step.state);
   }
 
+  Rect RowsOnScreen(const ScrollState& state) const override { return EntryRows(state); }
+
  private:
   Rect EntryRows(const ScrollState& state) const {
     return Rect::At({corner_.row + 1, corner_.col + 1}, state.visibleRows, width_ + 2);

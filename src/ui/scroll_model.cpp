@@ -123,6 +123,31 @@ ScrollStep JumpTo(const ScrollState& state, int target) {
   return Redrawn(next, false);
 }
 
+std::vector<ScrollStep> WheelSteps(const ScrollState& state, int direction) {
+  std::vector<ScrollStep> steps;
+  if (direction == 0 || state.count < 1) return steps;
+  direction = direction > 0 ? 1 : -1;
+  if (state.mode == ScrollMode::kTop) {
+    ScrollState at = state;
+    for (int row = 0; row < kWheelRows; ++row) {
+      const ScrollStep step = Scroll(at, direction > 0 ? ScrollKey::kDown : ScrollKey::kUp);
+      if (step.refused) break;
+      steps.push_back(step);
+      at = step.state;
+    }
+  } else if (state.MaxTop() > 1 && state.mode == ScrollMode::kCursor) {
+    ScrollState next = state;
+    next.top = std::clamp(state.top + direction * kWheelRows, 1, state.MaxTop());
+    next.current = next.top + state.Row() - 1;
+    if (next.top != state.top) steps.push_back(Redrawn(next, false));
+  } else if (state.current != (direction > 0 ? state.count : 1)) {
+    ScrollState next = state;
+    next.current += direction;
+    steps.push_back({next, false, false, 0, true});
+  }
+  return steps;
+}
+
 ScrollState StartScroll(ScrollMode mode, int count, int visibleRows) {
   count = std::max(count, 0);
   const int rows = mode == ScrollMode::kWrap ? count

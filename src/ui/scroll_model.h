@@ -15,6 +15,8 @@
 // A key that cannot move is refused (the caller sounds Alert); PgUp and PgDn past either end are
 // refused and yet move as far as they can and redraw the page.
 
+#include <vector>
+
 #include "ui/console/keys.h"
 
 namespace newskit::ui {
@@ -63,6 +65,18 @@ struct ScrollStep {
 };
 
 ScrollStep Scroll(const ScrollState& state, ScrollKey key);
+
+// The rows one notch of the mouse wheel moves a text's page, or the page of a list longer than its
+// window.
+inline constexpr int kWheelRows = 3;
+
+// One notch of the wheel, down (direction 1) or up (-1), as the steps to draw one after the
+// other: kTop moves the page by up to kWheelRows rows, one row a step, as Down and Up do; kCursor
+// moves the page of a list longer than its window by up to kWheelRows rows in one redraw, the
+// highlight keeping its window row as with PgUp and PgDn; in a list that fits its window (kCursor,
+// and kWrap always) the highlight moves one entry, and does not go round. Never refused: at an
+// end nothing moves and no step comes.
+std::vector<ScrollStep> WheelSteps(const ScrollState& state, int direction);
 
 // Brings `target` (an entry or line, from 1, held to the count) into view: kCursor and kWrap make
 // it the current entry, the page moving only when it lies outside; kTop moves the page only when

@@ -32,11 +32,62 @@ ScrollState ApplyScrollJump(Console& console, ScrollView& view, const ScrollStat
   return Apply(console, view, state, JumpTo(state, target));
 }
 
+ScrollState ApplyWheel(Console& console, ScrollView& view, const ScrollState& state, int direction) {
+  ScrollState at = state;
+  for (const ScrollStep& step : WheelSteps(state, direction)) at = Apply(console, view, at, step);
+  return at;
+}
+
+namespace {
+
+// The entry of a list whose row the click is on, or 0.
+int EntryClicked(const ScrollView& view, const ScrollState& state, const MouseEvent& mouse) {
+  if (state.mode == ScrollMode::kTop || !mouse.IsClick()) return 0;
+  const Rect rows = view.RowsOnScreen(state);
+  if (mouse.row < rows.top || mouse.row > rows.bottom || mouse.col < rows.left ||
+      mouse.col > rows.right) {
+    return 0;
+  }
+  const int entry = state.top + mouse.row - rows.top;
+  return entry <= state.count ? entry : 0;
+}
+
+// What the loop makes of a mouse event its window left to it. `clicked` is the entry the input
+// before clicked (0 when it was no such click), and becomes this event's.
+KeyAnswer MouseAnswer(Console& console, ScrollView& view, ScrollState& state,
+                      const MouseEvent& mouse, int& clicked) {
+  const int before = clicked;
+  clicked = 0;
+  if (mouse.WheelDirection() != 0) {
+    state = ApplyWheel(console, view, state, mouse.WheelDirection());
+    return KeyAnswer::Handled();
+  }
+  const int entry = EntryClicked(view, state, mouse);
+  if (entry == 0) return KeyAnswer::Handled();
+  if (entry == before) return KeyAnswer::Done();
+  clicked = entry;
+  return KeyAnswer::JumpTo(entry);
+}
+
+}  // namespace
+
 ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
-                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey) {
+                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey,
+                          const MouseHandler& onMouse) {
   view.DrawPage(state);
+  int clicked = 0;
   for (;;) {
-    const KeyAnswer answer = onKey(console.WaitKey(), state);
+    const Input input = console.WaitInput();
+    KeyAnswer answer;
+    if (input.IsKey()) {
+      clicked = 0;
+      answer = onKey(input.AsKey(), state);
+    } else if (const auto own = onMouse ? onMouse(input.Mouse(), state) : std::nullopt) {
+      clicked = 0;
+      answer = *own;
+    } else {
+      answer = MouseAnswer(console, view, state, input.Mouse(), clicked);
+    }
     switch (answer.action) {
       case KeyAnswer::Action::kDone: return state;
       case KeyAnswer::Action::kHandled: break;

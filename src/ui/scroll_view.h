@@ -3,9 +3,11 @@
 // scroll-position mark beside their divider.
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "ui/console/console.h"
+#include "ui/geometry.h"
 #include "ui/primitives.h"
 #include "ui/scroll_model.h"
 
@@ -19,6 +21,9 @@ class ScrollView {
   virtual void DrawPage(const ScrollState& state) = 0;
   // What a step changed without a redraw: a row scrolled into view, the highlight moved.
   virtual void DrawStep(const ScrollState& before, const ScrollStep& step) = 0;
+  // The screen cells of the page's rows: the rectangle's k-th row shows the page's k-th row, so
+  // a click there is on entry top + k - 1.
+  virtual Rect RowsOnScreen(const ScrollState& state) const = 0;
 };
 
 // Applies a movement key: sounds Alert where the model refuses it, then has the view draw the new
@@ -26,7 +31,7 @@ class ScrollView {
 ScrollState ApplyScrollKey(Console& console, ScrollView& view, const ScrollState& state,
                            ScrollKey key);
 
-// What a window makes of one key (or, later, a click): done with it, refused, the window's own,
+// What a window makes of one key (or a mouse event it takes itself): done with it, refused, the window's own,
 // or a request to the scroll model: a movement it knows, or a jump that brings an entry (kCursor:
 // makes it current) or a line (kTop) into view.
 struct KeyAnswer {
@@ -50,9 +55,23 @@ struct KeyAnswer {
 // state after it.
 ScrollState ApplyScrollJump(Console& console, ScrollView& view, const ScrollState& state, int target);
 
+// Applies one notch of the wheel (direction 1 down, -1 up, WheelSteps): the view draws each step;
+// nothing sounds, at an end too. Returns the state after it.
+ScrollState ApplyWheel(Console& console, ScrollView& view, const ScrollState& state, int direction);
+
+// A window's own answer to a mouse event, or nothing to leave it to the loop.
+using MouseHandler =
+    std::function<std::optional<KeyAnswer>(const MouseEvent& mouse, const ScrollState&)>;
+
 // Draws the page, then reads keys until `onKey` answers Done, and returns the state at that key.
+// The mouse is offered to `onMouse` first, when there is one; what it leaves, the loop takes as
+// every list and text does: the wheel scrolls (ApplyWheel); in a list (kCursor, kWrap) a click on
+// an entry's row highlights it and a second click on it, with nothing between, chooses it as
+// Enter does (the loop ends at that entry); any other click does nothing. The mouse never sounds
+// Alert.
 ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
-                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey);
+                          const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey,
+                          const MouseHandler& onMouse = {});
 
 // The scroll-position mark. Its kind for `position` (1 to count) in a list whose last reachable
 // position is `last`: only, first, last, else middle.

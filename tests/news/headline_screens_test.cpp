@@ -51,9 +51,9 @@ std::string Padded(std::string line, int width) {
 class MarkingConsole : public ScriptedConsole {
  public:
   using ScriptedConsole::ScriptedConsole;
-  ui::Key WaitKey() override {
+  ui::Input WaitInput() override {
     if (KeysRead() == 0) Screen().WriteCells("#", 1, 1, MakeAttribute(ui::kRed, ui::kCyan));
-    return ScriptedConsole::WaitKey();
+    return ScriptedConsole::WaitInput();
   }
 };
 bool Marked(const ui::ScreenBuffer& screen) { return CharAt(screen, 1, 1) == '#'; }

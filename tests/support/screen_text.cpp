@@ -78,6 +78,19 @@ std::string ColourLetters(const ui::ScreenBuffer& screen, int row,
 
 }  // namespace
 
+::testing::AssertionResult SameCells(const ui::ScreenBuffer& screen, const ui::ScreenBuffer& expected) {
+  for (int row = 1; row <= ui::kScreenRows; ++row) {
+    for (int col = 1; col <= ui::kScreenCols; ++col) {
+      if (!(screen.At(row, col) == expected.At(row, col))) {
+        return ::testing::AssertionFailure() << "cell " << row << "," << col << " differs:\n"
+                                             << ScreenDump(screen) << "\nagainst\n"
+                                             << ScreenDump(expected);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ScreenMatches(const ui::ScreenBuffer& screen, const GoldenScreen& golden) {
   std::string differences;
   for (int row = 1; row <= ui::kScreenRows; ++row) {

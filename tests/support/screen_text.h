@@ -36,6 +36,10 @@ struct GoldenScreen {
   std::map<char, std::uint8_t> legend;
 };
 
+// Whether two screens hold the same cells, character and attribute; on a difference it names the
+// first cell that differs and dumps both.
+::testing::AssertionResult SameCells(const ui::ScreenBuffer& screen, const ui::ScreenBuffer& expected);
+
 // Compares every cell; on a difference it names each row that differs, expected against actual
 // (an attribute the legend has no letter for shows as "?").
 ::testing::AssertionResult ScreenMatches(const ui::ScreenBuffer& screen, const GoldenScreen& golden);

@@ -8,23 +8,28 @@
 
 namespace newskit::test {
 
-ScriptedConsole::ScriptedConsole(std::vector<std::string> keys, double clock)
-    : keys_(keys.begin(), keys.end()), clock_(clock) {}
-
-void ScriptedConsole::PushKeys(const std::vector<std::string>& keys) {
-  keys_.insert(keys_.end(), keys.begin(), keys.end());
+ScriptedConsole::ScriptedConsole(std::vector<std::string> keys, double clock) : clock_(clock) {
+  PushKeys(keys);
 }
 
-ui::Key ScriptedConsole::WaitKey() {
+void ScriptedConsole::PushKeys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) PushKey(key);
+}
+
+void ScriptedConsole::PushInputs(const std::vector<ui::Input>& inputs) {
+  inputs_.insert(inputs_.end(), inputs.begin(), inputs.end());
+}
+
+ui::Input ScriptedConsole::WaitInput() {
   screensAtKeys_.push_back(Screen());
-  if (keys_.empty()) {
+  if (inputs_.empty()) {
     ADD_FAILURE() << "the scripted keys ran dry; the screen reads:\n" << ScreenDump(Screen());
     throw KeysRanDry{};
   }
-  const ui::Key key(keys_.front());
-  keys_.pop_front();
+  const ui::Input input = inputs_.front();
+  inputs_.pop_front();
   ++keysRead_;
-  return key;
+  return input;
 }
 
 void ScriptedConsole::Sleep(double seconds) {

@@ -1,6 +1,10 @@
 #pragma once
-// A console for tests: keys come from a queue, the clock is fake and only Sleep advances it, tones
-// are logged. When the queue runs dry the test fails with a dump of the screen instead of hanging.
+// A console for tests: keys and mouse events come from a queue, the clock is fake and only Sleep
+// advances it, tones are logged. When the queue runs dry the test fails with a dump of the screen
+// instead of hanging.
+//
+//   ScriptedConsole console(Keys().Down(3).Enter());
+//   console.PushMouse(ui::MouseEvent::Click(5, 20));   // after the keys, in the order pushed
 
 #include <deque>
 #include <string>
@@ -23,12 +27,16 @@ class ScriptedConsole : public ui::Console {
  public:
   explicit ScriptedConsole(std::vector<std::string> keys = {}, double clock = 36000.0);
 
-  void PushKey(std::string key) { keys_.push_back(std::move(key)); }
+  void PushKey(std::string key) { inputs_.emplace_back(ui::Key(key)); }
   void PushKeys(const std::vector<std::string>& keys);
-  std::size_t KeysLeft() const { return keys_.size(); }
+  void PushMouse(const ui::MouseEvent& mouse) { inputs_.emplace_back(mouse); }
+  // Keys and mouse events in the order given.
+  void PushInputs(const std::vector<ui::Input>& inputs);
+  // Keys and mouse events not yet read.
+  std::size_t KeysLeft() const { return inputs_.size(); }
 
-  // The next key string of the queue, as the key it stands for.
-  ui::Key WaitKey() override;
+  // The next key or mouse event of the queue; WaitKey passes over the mouse events.
+  ui::Input WaitInput() override;
   void Tone(int frequencyHz, int ticks) override { tones_.push_back({frequencyHz, ticks}); }
   double Clock() override { return clock_; }
   void Sleep(double seconds) override;
@@ -40,9 +48,10 @@ class ScriptedConsole : public ui::Console {
   void ClearTones() { tones_.clear(); }
   // Seconds slept in all, by the fake clock.
   double SecondsSlept() const { return slept_; }
-  // Number of WaitKey calls answered.
+  // Number of keys and mouse events read.
   int KeysRead() const { return keysRead_; }
-  // The screen as it stood at each key read and at each sleep, in order: what a user saw.
+  // The screen as it stood at each key (or mouse event) read and at each sleep, in order: what a
+  // user saw.
   const std::vector<ui::ScreenBuffer>& ScreensAtKeys() const { return screensAtKeys_; }
   const std::vector<ui::ScreenBuffer>& ScreensAtSleeps() const { return screensAtSleeps_; }
   // The screen as it stood when the n-th key was read, or at the n-th sleep (both from 1). When
@@ -52,7 +61,7 @@ class ScriptedConsole : public ui::Console {
   const ui::ScreenBuffer& ScreenAtSleep(std::size_t n) const;
 
  private:
-  std::deque<std::string> keys_;
+  std::deque<ui::Input> inputs_;
   std::vector<ToneRecord> tones_;
   double clock_;
   double slept_ = 0;

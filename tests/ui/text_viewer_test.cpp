@@ -159,9 +159,9 @@ class PlantingConsole : public ScriptedConsole {
  public:
   PlantingConsole(std::vector<std::string> keys, int plantBeforeKey, int row, int col)
       : ScriptedConsole(std::move(keys)), plantBeforeKey_(plantBeforeKey), row_(row), col_(col) {}
-  ui::Key WaitKey() override {
+  ui::Input WaitInput() override {
     if (KeysRead() == plantBeforeKey_) WriteCells("#", row_, col_, 0x4F);
-    return ScriptedConsole::WaitKey();
+    return ScriptedConsole::WaitInput();
   }
 
  private:

@@ -1,10 +1,11 @@
 #pragma once
-// The Console: the screen buffer plus keyboard, tone and clock. The screen operations act on the
-// buffer; a back end supplies the rest and presents the buffer before every wait.
+// The Console: the screen buffer plus keyboard (and mouse), tone and clock. The screen operations
+// act on the buffer; a back end supplies the rest and presents the buffer before every wait.
 
 #include <string>
 #include <string_view>
 
+#include "ui/console/input.h"
 #include "ui/console/keys.h"
 #include "ui/console/screen_buffer.h"
 
@@ -42,8 +43,16 @@ class Console {
     screen_.ScrollRect(top, left, bottom, right, lines, direction, fill);
   }
 
-  // Presents the screen, then blocks until a key is typed and returns it (never no key).
-  virtual Key WaitKey() = 0;
+  // Presents the screen, then blocks until a key is typed or the mouse is used over the terminal,
+  // and returns that (never no key).
+  virtual Input WaitInput() = 0;
+  // The same for a caller that reads keys only: mouse events are dropped.
+  Key WaitKey() {
+    for (;;) {
+      const Input input = WaitInput();
+      if (input.IsKey()) return input.AsKey();
+    }
+  }
   // Sounds a tone; successive tones play one after the other.
   virtual void Tone(int frequencyHz, int ticks) = 0;
   // Seconds since local midnight, in steps of one timer tick; back to 0 at midnight.

@@ -31,6 +31,9 @@ NamedKey Key::Name() const {
     case keys::kScanDel: return NamedKey::kDel;
     case keys::kScanCtrlLeft: return NamedKey::kCtrlLeft;
     case keys::kScanCtrlRight: return NamedKey::kCtrlRight;
+    case keys::kScanF1: return NamedKey::kF1;
+    case keys::kScanF3: return NamedKey::kF3;
+    case keys::kScanShiftF3: return NamedKey::kShiftF3;
     default: return NamedKey::kUnknown;
   }
 }

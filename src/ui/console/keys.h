@@ -30,6 +30,9 @@ inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
 inline constexpr int kScanCtrlLeft = 115;
 inline constexpr int kScanCtrlRight = 116;
+inline constexpr int kScanF1 = 59;
+inline constexpr int kScanF3 = 61;
+inline constexpr int kScanShiftF3 = 86;
 // A key the program has no code for (a character outside CP437, an unknown function key): an
 // extended key that no widget accepts.
 inline constexpr int kScanUnknown = 0;
@@ -53,6 +56,9 @@ inline const std::string kIns = Extended(kScanIns);
 inline const std::string kDel = Extended(kScanDel);
 inline const std::string kCtrlLeft = Extended(kScanCtrlLeft);
 inline const std::string kCtrlRight = Extended(kScanCtrlRight);
+inline const std::string kF1 = Extended(kScanF1);
+inline const std::string kF3 = Extended(kScanF3);
+inline const std::string kShiftF3 = Extended(kScanShiftF3);
 inline const std::string kUnknown = Extended(kScanUnknown);
 
 // The code the menu bar and the choice box act on: the last character of the key string.
@@ -69,6 +75,7 @@ namespace newskit::ui {
 enum class NamedKey : std::uint8_t {
   kUnknown,  // an extended key the program has no use for (or no code for)
   kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel, kCtrlLeft, kCtrlRight,
+  kF1, kF3, kShiftF3,
 };
 
 class Key {

@@ -22,6 +22,7 @@
 #include "base/program_end.h"
 #include "ui/console/terminal_glyphs.h"
 #include "ui/console/terminal_keys.h"
+#include "ui/console/terminal_mouse.h"
 
 // Last: its capability names are macros (lines, bell, hangup, ...).
 #include <term.h>
@@ -57,6 +58,18 @@ double ToTicks(double secondsSinceMidnight) {
   const double ticks = std::floor(secondsSinceMidnight * kTicksPerSecond);
   const double lastTick = std::ceil(kSecondsPerDay * kTicksPerSecond) - 1;
   return std::clamp(ticks, 0.0, lastTick) / kTicksPerSecond;
+}
+
+bool ReportsMouse(std::string_view term, bool hasKmous, bool hasXm) {
+  if (hasKmous || hasXm) return true;
+  // Terminals that report the mouse as xterm does, whose descriptions in the ncurses database
+  // name neither capability.
+  constexpr std::string_view kXtermLike[] = {"xterm", "foot", "kitty", "wezterm", "alacritty",
+                                             "contour", "ghostty"};
+  for (const std::string_view name : kXtermLike) {
+    if (term.substr(0, name.size()) == name) return true;
+  }
+  return false;
 }
 
 }  // namespace terminal
@@ -151,6 +164,10 @@ timespec ToTimespec(std::chrono::nanoseconds duration) {
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
+  return Open(error, Options{});
+}
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error, const Options& options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and standard output must be a terminal";
     return nullptr;
@@ -160,11 +177,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
-  if (!console->Start(error)) return nullptr;
+  if (!console->Start(error, options)) return nullptr;
   return console;
 }
 
-bool TerminalConsole::Start(std::string& error) {
+bool TerminalConsole::Start(std::string& error, const Options& options) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     error = "the terminal type is not known (TERM is not set)";
@@ -287,11 +304,23 @@ bool TerminalConsole::Start(std::string& error) {
   }
   canHideCursor_ = !capabilities.civis.empty();
   painter_.emplace(capabilities);
+  if (options.mouse) {
+    const auto described = [](const char* name) {
+      std::string capability = name;  // tigetstr wants a writable name in older ncurses releases
+      const char* value = tigetstr(capability.data());
+      return value != nullptr && value != reinterpret_cast<const char*>(-1) ? std::string(value)
+                                                                             : std::string();
+    };
+    if (terminal::ReportsMouse(term, !described("kmous").empty(), !described("XM").empty())) {
+      mouseModes_ = terminal::kXtermMouseModes;
+    }
+  }
   // ncurses' own first refresh (its set-up of the terminal and a cleared screen), then nothing
   // more of its drawing: everything after comes from the painter.
   wnoutrefresh(stdscr);
   doupdate();
   QuietCurses();
+  Send(mouseModes_.on);
   fullRedraw_ = true;
   return true;
 }
@@ -382,6 +411,7 @@ void TerminalConsole::Resume() {
   // cursor modes); nothing else of its own is drawn.
   doupdate();
   QuietCurses();
+  Send(mouseModes_.on);
   cursorVisibility_ = -1;
   // Whatever the terminal showed meanwhile is not known.
   fullRedraw_ = true;
@@ -443,6 +473,8 @@ void TerminalConsole::Send(std::string_view bytes) {
 }
 
 void TerminalConsole::ReleaseTerminal() {
+  // The shell and what runs after it get their mouse back, the terminal's selection with it.
+  Send(mouseModes_.off);
   if (!painter_ || painter_->Rows() == 0) return;
   Send(painter_->Release());
   // ncurses ends by moving from where it believes the cursor is to the bottom row; tell it.
@@ -519,23 +551,32 @@ void TerminalConsole::Present() {
   presentedGeneration_ = buffer.Generation();
 }
 
-bool TerminalConsole::TakeInput(Key& key) {
-  key = Key();
+bool TerminalConsole::TakeInput(std::optional<Input>& taken) {
+  taken.reset();
   const auto input = terminal::ReadTerminalInput();
   if (!input) return false;
   idleWakeups_ = 0;
   switch (input->kind) {
     case terminal::InputKind::kKey:
-      // A resize that came before the key may not have been taken yet: its signal is pending by
-      // the time the key is read, so the size is brought up to date before the key is judged.
+    case terminal::InputKind::kMouse: {
+      // A resize that came before the input may not have been taken yet: its signal is pending by
+      // the time the input is read, so the size is brought up to date before it is judged.
       if (terminal::LayoutFor(LINES, COLS).tooSmall) HandleSignals();
-      // While the screen cannot be shown a key would act unseen, now or held back for later.
-      if (terminal::LayoutFor(LINES, COLS).tooSmall) {
-        beep();
-      } else {
-        key = input->key;
+      const terminal::Layout layout = terminal::LayoutFor(LINES, COLS);
+      // While the screen cannot be shown input would act unseen, now or held back for later. A
+      // key says so with the bell; the mouse (a wheel gives many reports) is dropped in silence,
+      // and so is a report that comes when the program has not asked for one.
+      if (input->kind == terminal::InputKind::kKey) {
+        if (layout.tooSmall) {
+          beep();
+        } else {
+          taken = input->key;
+        }
+      } else if (!layout.tooSmall && !mouseModes_.on.empty()) {
+        taken = terminal::OnScreen(input->mouse, layout.top, layout.left, layout.rows);
       }
       break;
+    }
     case terminal::InputKind::kInterrupt: throw ProgramEnd{128 + SIGINT, "", true};
     case terminal::InputKind::kSuspend:
       gContinuesAtStop = gContinues;  // asks for the stop as SIGTSTP does
@@ -555,13 +596,13 @@ void TerminalConsole::WatchForHangUp(short revents) {
   }
 }
 
-Key TerminalConsole::WaitKey() {
+Input TerminalConsole::WaitInput() {
   for (;;) {
     HandleSignals();
     Present();
-    Key key;
-    if (TakeInput(key)) {
-      if (!key.IsNone()) return key;
+    std::optional<Input> input;
+    if (TakeInput(input)) {
+      if (input) return *input;
       continue;
     }
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -582,8 +623,8 @@ void TerminalConsole::Sleep(double seconds) {
     // Keys typed meanwhile stay queued for the next read, unless the screen cannot be shown:
     // then they are dropped with the bell as they come, as WaitKey would.
     const bool tooSmall = terminal::LayoutFor(LINES, COLS).tooSmall;
-    Key key;
-    if (tooSmall && TakeInput(key)) continue;
+    std::optional<Input> input;
+    if (tooSmall && TakeInput(input)) continue;
     const auto now = Clock::now();
     if (now >= deadline) return;
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};

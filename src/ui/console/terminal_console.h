@@ -1,7 +1,7 @@
 #pragma once
 // The Console on a real terminal: the 80 x 25 screen centred in the terminal, keys as DOS key
-// strings, the bell for tones, the wall clock, and the signals that end, suspend or resize the
-// program. ncursesw sets the terminal up, gives it back and reads the keys; the screen is sent by
+// strings and the mouse's presses and wheel on the screen's cells, the bell for tones, the wall
+// clock, and the signals that end, suspend or resize the program. ncursesw sets the terminal up, gives it back and reads the keys; the screen is sent by
 // the console's own output step (terminal_output.h), from the terminal's terminfo description.
 
 #include <array>
@@ -41,20 +41,42 @@ std::string TooSmallMessage(int terminalRows, int terminalCols);
 // Seconds since midnight brought down to a whole number of timer ticks, below 86400.
 double ToTicks(double secondsSinceMidnight);
 
+// Whether a terminal reports the mouse, by its description: it names the sequence a mouse report
+// begins with (kmous) or the way to switch reports on (XM), or its name is that of xterm or of a
+// terminal that does as xterm does, whose descriptions may lack both (xterm-kitty, foot).
+bool ReportsMouse(std::string_view term, bool hasKmous, bool hasXm);
+
+// The codes that switch the mouse reports on and off: xterm's presses and wheel (1000) in its
+// decimal encoding (1006), each mode in a sequence of its own. A description's XM says the same
+// for xterm in one sequence of two modes, whose second some terminals (those built on libvterm)
+// pass over; a terminal that knows no 1006 reports in the first encoding, which is read too.
+struct MouseModes {
+  std::string on;
+  std::string off;
+};
+inline const MouseModes kXtermMouseModes = {"\033[?1000h\033[?1006h", "\033[?1006l\033[?1000l"};
+
 }  // namespace terminal
 
 class TerminalConsole : public Console {
  public:
+  struct Options {
+    // Have the terminal report the mouse while the program runs (where it can). Off: the
+    // terminal's mouse is left alone, and nothing of the mouse is ever sent.
+    bool mouse = true;
+  };
+
   // Takes over the terminal. Fails, with the reason in `error`, when standard input or output is
   // not a terminal, the terminal type is unknown, or a terminal console is already open.
   static std::unique_ptr<TerminalConsole> Open(std::string& error);
+  static std::unique_ptr<TerminalConsole> Open(std::string& error, const Options& options);
 
   ~TerminalConsole() override;
 
   // Gives the terminal back as it was (may be called more than once; the destructor calls it).
   void Close();
 
-  Key WaitKey() override;
+  Input WaitInput() override;
   void Tone(int frequencyHz, int ticks) override;
   double Clock() override;
   void Sleep(double seconds) override;
@@ -63,16 +85,17 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole() = default;
 
-  bool Start(std::string& error);
+  bool Start(std::string& error, const Options& options);
   void HandleSignals();
   void Suspend();
   void StopUnlessContinued();
   void Resume();
   void UpdateSize();
-  // Reads one input, if any is waiting, and acts on it: a key for the program comes back in
-  // `key`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is too small a
-  // key is dropped with the bell. Returns whether there was input.
-  bool TakeInput(Key& key);
+  // Reads one input, if any is waiting, and acts on it: a key or a mouse event for the program
+  // comes back in `input`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is
+  // too small a key is dropped with the bell and the mouse in silence. Returns whether there was
+  // input.
+  bool TakeInput(std::optional<Input>& input);
   void WatchForHangUp(short revents);
   // The terminal's cells as the buffer wants them: the screen at its place, the ground around it.
   void BuildWanted(const terminal::Layout& layout);
@@ -86,6 +109,8 @@ class TerminalConsole : public Console {
   static void QuietCurses();
 
   struct screen* screen_ = nullptr;
+  // Empty when the mouse is left alone.
+  terminal::MouseModes mouseModes_;
   terminal::ColorMode colorMode_ = terminal::ColorMode::kMonochrome;
   // Each CP437 code as the terminal draws it (its bytes and character set), and each attribute's
   // colours and video attributes.

@@ -92,6 +92,7 @@ struct VTermCallbacks {
     auto* session = static_cast<PtySession*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN) session->altScreen_ = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) session->mouseReporting_ = value->number != VTERM_PROP_MOUSE_NONE;
     return 1;
   }
   static int Bell(void* user) {
@@ -456,6 +457,17 @@ std::pair<int, int> PtySession::CursorPosition() const {
   VTermPos pos;
   vterm_state_get_cursorpos(state_, &pos);
   return {pos.row + 1, pos.col + 1};
+}
+
+void PtySession::Click(int row, int col) {
+  // A press and its release, as the terminal sends them; the program acts on the press.
+  Type("\033[<0;" + std::to_string(col) + ";" + std::to_string(row) + "M");
+  Type("\033[<0;" + std::to_string(col) + ";" + std::to_string(row) + "m");
+}
+
+void PtySession::Wheel(int row, int col, bool down) {
+  Type("\033[<" + std::string(down ? "65" : "64") + ";" + std::to_string(col) + ";" +
+       std::to_string(row) + "M");
 }
 
 void PtySession::Type(std::string_view bytes) {

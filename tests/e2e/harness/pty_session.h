@@ -180,6 +180,8 @@ class PtySession {
   // Terminal state as the program left it.
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
+  // Whether the program has the terminal report the mouse (any of the modes 9, 1000, 1002, 1003).
+  bool MouseReporting() const { return mouseReporting_; }
   // 1-based cursor position.
   std::pair<int, int> CursorPosition() const;
   // Bytes the program wrote to the terminal so far, and bells rung.
@@ -195,6 +197,10 @@ class PtySession {
 
   // Writes raw bytes to the program's terminal input.
   void Type(std::string_view bytes);
+  // What xterm sends, in its decimal encoding (mode 1006), for a press of the left button and
+  // for a notch of the wheel on a terminal cell (1-based).
+  void Click(int row, int col);
+  void Wheel(int row, int col, bool down);
   void Press(Key key, int times = 1);
   // Encodes a Unicode character as the terminal would (UTF-8), with Ctrl or Alt if asked.
   void PressChar(char32_t ch, bool ctrl = false, bool alt = false);
@@ -239,6 +245,7 @@ class PtySession {
   int bells_ = 0;
   bool cursorVisible_ = true;
   bool altScreen_ = false;
+  bool mouseReporting_ = false;
   // libvterm's own output (key encodings, query answers) lands here while capturing_ is set and is
   // dropped otherwise.
   mutable std::string captured_;

@@ -34,8 +34,13 @@ std::string Printable(const std::string& bytes) {
 }
 
 void PrintTo(const TerminalInput& input, std::ostream* out) {
-  static const char* const kKinds[] = {"key", "ignore", "interrupt", "suspend"};
+  static const char* const kKinds[] = {"key", "mouse", "ignore", "interrupt", "suspend"};
   *out << kKinds[static_cast<int>(input.kind)] << " \"" << Printable(input.key.KeyString()) << "\"";
+  if (input.kind == InputKind::kMouse) {
+    *out << " kind " << static_cast<int>(input.mouse.kind) << " button "
+         << static_cast<int>(input.mouse.button) << " at " << input.mouse.row << ","
+         << input.mouse.col;
+  }
 }
 
 namespace {
@@ -89,7 +94,11 @@ std::vector<TerminalCase> Terminals() {
            {"Up, normal mode", "\033[A", keys::kUp}, {"Home, normal mode", "\033[H", keys::kHome},
            {"End, normal mode", "\033[F", keys::kEnd},
            {"keypad Enter", "\033OM", keys::kEnter},
-           {"F1", "\033OP", keys::kUnknown},         {"Shift+Up", "\033[1;2A", keys::kUnknown},
+           {"F1", "\033OP", keys::kF1},              {"Shift+Up", "\033[1;2A", keys::kUnknown},
+           {"F2", "\033OQ", keys::kUnknown},         {"F3", "\033OR", keys::kF3},
+           {"Shift+F3", "\033[1;2R", keys::kShiftF3},
+           // xterm's F13 is Shift+F1, not the Shift+F3 of the Linux console's numbering.
+           {"Shift+F1", "\033[1;2P", keys::kUnknown},
        }},
       {"xterm-256color",
        {
@@ -97,6 +106,8 @@ std::vector<TerminalCase> Terminals() {
            {"Up", "\033OA", keys::kUp},              {"Down", "\033OB", keys::kDown},
            {"Ctrl+Left", "\033[1;5D", keys::kCtrlLeft},
            {"Ctrl+Right", "\033[1;5C", keys::kCtrlRight},
+           {"F1", "\033OP", keys::kF1},              {"F3", "\033OR", keys::kF3},
+           {"Shift+F3", "\033[1;2R", keys::kShiftF3},
        }},
       {"tmux-256color",
        {
@@ -107,7 +118,8 @@ std::vector<TerminalCase> Terminals() {
            {"Ins", "\033[2~", keys::kIns},           {"Del", "\033[3~", keys::kDel},
            {"Ctrl+Left", "\033[1;5D", keys::kCtrlLeft},
            {"Ctrl+Right", "\033[1;5C", keys::kCtrlRight},
-           {"F1", "\033OP", keys::kUnknown},         {"Shift+Up", "\033[1;2A", keys::kUnknown},
+           {"F1", "\033OP", keys::kF1},              {"Shift+Up", "\033[1;2A", keys::kUnknown},
+           {"F3", "\033OR", keys::kF3},              {"Shift+F3", "\033[1;2R", keys::kShiftF3},
        }},
       {"screen",
        {
@@ -116,6 +128,8 @@ std::vector<TerminalCase> Terminals() {
            // screen passes on what the terminal around it sends for Ctrl+arrows.
            {"Ctrl+Left", "\033[1;5D", keys::kCtrlLeft},
            {"Ctrl+Right", "\033[1;5C", keys::kCtrlRight},
+           {"F1", "\033OP", keys::kF1},              {"F3", "\033OR", keys::kF3},
+           {"Shift+F3", "\033[1;2R", keys::kShiftF3},
        }},
       {"rxvt-unicode",
        {
@@ -125,13 +139,17 @@ std::vector<TerminalCase> Terminals() {
            {"Down", "\033[B", keys::kDown},          {"PgDn", "\033[6~", keys::kPgDn},
            {"Ins", "\033[2~", keys::kIns},           {"Del", "\033[3~", keys::kDel},
            {"Ctrl+Left", "\033Od", keys::kCtrlLeft}, {"Ctrl+Right", "\033Oc", keys::kCtrlRight},
-           {"F1", "\033[11~", keys::kUnknown},
+           {"F1", "\033[11~", keys::kF1},            {"F3", "\033[13~", keys::kF3},
+           // rxvt counts the shifted keys from F11: Shift+F3 is its F13.
+           {"Shift+F3", "\033[25~", keys::kShiftF3},
        }},
       {"rxvt",
        {
            {"Home", "\033[7~", keys::kHome},         {"End", "\033[8~", keys::kEnd},
            {"Up", "\033[A", keys::kUp},
            {"Ctrl+Left", "\033Od", keys::kCtrlLeft}, {"Ctrl+Right", "\033Oc", keys::kCtrlRight},
+           {"F1", "\033[11~", keys::kF1},            {"F3", "\033[13~", keys::kF3},
+           {"Shift+F3", "\033[25~", keys::kShiftF3},
        }},
       {"linux",
        {
@@ -145,7 +163,10 @@ std::vector<TerminalCase> Terminals() {
            {"Ctrl+Left (default keymap)", "\033[D", keys::kLeft},
            {"Ctrl+Left (xterm keymap)", "\033[1;5D", keys::kCtrlLeft},
            {"Ctrl+Right (xterm keymap)", "\033[1;5C", keys::kCtrlRight},
-           {"F1", "\033[[A", keys::kUnknown},
+           {"F1", "\033[[A", keys::kF1},             {"F3", "\033[[C", keys::kF3},
+           // The default keymap counts the shifted keys from F11: Shift+F3 is F13, and the
+           // description's F15 is Shift+F5.
+           {"Shift+F3", "\033[25~", keys::kShiftF3}, {"Shift+F5", "\033[28~", keys::kUnknown},
        }},
   };
 }
@@ -234,9 +255,56 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeysTest, ::testing::ValuesIn(Termin
                          });
 
 TEST(TerminalInputTest, ResizeAndMouseAreNoKeys) {
-  for (int code : {KEY_RESIZE, KEY_MOUSE}) {
+  for (int code : {KEY_RESIZE, KEY_MOUSE, kKeyCodeMouseSgr, kKeyCodeMouseX10}) {
     EXPECT_EQ(DecodeTerminalInput(true, static_cast<std::uint32_t>(code)).kind, InputKind::kIgnore);
   }
+}
+
+// Mouse reports as the terminal sends them, read whole through the console's key set-up on every
+// description: the decimal encoding the console asks for, and the first encoding of a terminal
+// that does not know it. Whatever a description's kmous says, neither reaches the program as keys.
+TEST_P(TerminalKeysTest, MouseReportsAreReadWholeAndNeverAsKeys) {
+  PipeScreen screen(GetParam().term);
+  ASSERT_TRUE(screen.Ok()) << "no terminfo entry for " << GetParam().term;
+  const auto mouse = [](MouseEvent::Kind kind, MouseButton button, int row, int col) {
+    return std::vector<TerminalInput>{TerminalInput(TerminalMouse{kind, button, row, col})};
+  };
+  const std::vector<TerminalInput> nothing = {{InputKind::kIgnore, ""}};
+  struct ReportCase {
+    const char* name;
+    std::string bytes;
+    std::vector<TerminalInput> expected;
+  };
+  const ReportCase cases[] = {
+      {"left press", "\033[<0;10;5M", mouse(MouseEvent::Kind::kPress, MouseButton::kLeft, 5, 10)},
+      {"its release", "\033[<0;10;5m", nothing},
+      {"right press far out", "\033[<2;200;60M",
+       mouse(MouseEvent::Kind::kPress, MouseButton::kRight, 60, 200)},
+      {"wheel up", "\033[<64;3;4M", mouse(MouseEvent::Kind::kWheelUp, MouseButton::kLeft, 4, 3)},
+      {"wheel down", "\033[<65;3;4M", mouse(MouseEvent::Kind::kWheelDown, MouseButton::kLeft, 4, 3)},
+      {"first encoding, left press at the corner", "\033[M !!",
+       mouse(MouseEvent::Kind::kPress, MouseButton::kLeft, 1, 1)},
+      {"first encoding, release", "\033[M#!!", nothing},
+      {"first encoding, wheel down", "\033[Ma\"#",
+       mouse(MouseEvent::Kind::kWheelDown, MouseButton::kLeft, 3, 2)},
+      // A report broken off by a key: the report is dropped, the key is read as itself.
+      {"cut short by Up", "\033[<0;1\033[A", {{InputKind::kIgnore, ""}, {InputKind::kKey, keys::kUp}}},
+      {"cut short by a letter", "\033[<0;1x", {{InputKind::kIgnore, ""}, {InputKind::kKey, "x"}}},
+      {"too long to be one", "\033[<0;1000000;5M",
+       {{InputKind::kIgnore, ""}}},
+  };
+  for (const ReportCase& c : cases) {
+    EXPECT_EQ(screen.Type(c.bytes), c.expected) << GetParam().term << ", " << c.name;
+  }
+}
+
+// A description that gives ESC [ M to a key (SCO's F1) keeps it: the key set-up takes the
+// sequence for the mouse only where it is free or the mouse's.
+TEST(TerminalInputTest, AKeyOfTheFirstMouseOpeningStaysThatKey) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  PipeScreen screen("scoansi");
+  ASSERT_TRUE(screen.Ok()) << "no terminfo entry for scoansi";
+  EXPECT_EQ(screen.Type("\033[M"), (std::vector<TerminalInput>{{InputKind::kKey, keys::kF1}}));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The help window: the keys of the screen it is asked over, each with what it does there, in a
+// window of the user's style. Any key or click closes it, and the screen comes back as it was.
+
+#include <span>
+#include <string_view>
+
+#include "ui/console/console.h"
+#include "ui/geometry.h"
+#include "ui/window_style.h"
+
+namespace newskit::ui {
+
+// One row of the window: a key, a few keys or a use of the mouse, and what it does (CP437).
+struct KeyTableRow {
+  std::string_view keys;
+  std::string_view action;
+};
+
+// The keys of one screen: its name for the title, its rows, and a line under them (none: "").
+struct KeyTable {
+  std::string_view screen;
+  std::span<const KeyTableRow> rows;
+  std::string_view note;
+};
+
+// The line that ends every help window.
+inline constexpr std::string_view kHelpClosing = "Any key or a click closes this window.";
+
+// The window's frame for a table: centred on the screen, as wide and high as its rows, note and
+// closing line need, within rows 2 to 23 (and its shadow with it) so that an 80 x 24 terminal
+// shows it whole; a table too large for that is cut to it.
+Rect HelpWindowFor(const KeyTable& table);
+
+// Draws the window (title "[ NEWSKIT: Keys: " + screen + " ]", the keys in the style's frame
+// colour, what they do in its text colour, the note and the closing line), hides the cursor, and
+// waits for a key or a press of any mouse button, which it takes; a notch of the wheel does not
+// close it. Then every cell, the cursor, its shape and the colours are put back as they were.
+void ShowHelp(Console& console, const WindowStyle& style, const KeyTable& table);
+
+}  // namespace newskit::ui

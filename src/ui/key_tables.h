@@ -1,0 +1,36 @@
+#pragma once
+// The keys of every screen of the program, for its help window: what each screen takes, the
+// mouse with it, and the find keys (/, n, N, F3, Shift+F3) where they are taken. Keep a table
+// true when its screen changes.
+
+#include <array>
+
+#include "ui/help_window.h"
+
+namespace newskit::ui {
+
+enum class HelpScreen {
+  kMainMenu,
+  kPacketList,
+  kDocument,        // the introduction, the bulletins and the final comments
+  kHeadlines,       // the headline file in the viewer
+  kSectionMenu,     // the numbered menu of the sections and its Select prompt
+  kSectionText,     // a section file chosen there, in the viewer
+  kSectionList,
+  kArticleList,
+  kArticleWindow,
+  kConfigMenu,
+  kChoiceList,       // the box type and colour lists of the configuration menu
+  kDirectoryDialog,  // the home and source directory fields
+};
+
+inline constexpr std::array kHelpScreens = {
+    HelpScreen::kMainMenu,    HelpScreen::kPacketList,    HelpScreen::kDocument,
+    HelpScreen::kHeadlines,   HelpScreen::kSectionMenu,   HelpScreen::kSectionText,
+    HelpScreen::kSectionList, HelpScreen::kArticleList,   HelpScreen::kArticleWindow,
+    HelpScreen::kConfigMenu,  HelpScreen::kChoiceList,    HelpScreen::kDirectoryDialog,
+};
+
+const KeyTable& KeyTableFor(HelpScreen screen);
+
+}  // namespace newskit::ui
