@@ -67,6 +67,8 @@ std::optional<std::string> VisibleDosName(std::string_view hostName) {
   return name;
 }
 
+std::optional<std::string> DosNameOf(std::string_view hostName) { return VisibleDosName(hostName); }
+
 std::string JoinHostPath(const std::string& directory, std::string_view name) {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path += '/';

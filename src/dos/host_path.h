@@ -26,6 +26,10 @@ std::optional<std::string> ResolveExisting(std::string_view dosPath);
 // resolved as above, the last spelled as the program spells it.
 std::optional<std::string> ResolveForCreate(std::string_view dosPath);
 
+// The DOS name of a host entry's name (UTF-8) when it is a valid 8.3 name, the only kind a
+// listing shows.
+std::optional<std::string> DosNameOf(std::string_view hostName);
+
 // A host path (UTF-8) as CP437 text for the screen: "?" for each character code page 437 lacks,
 // or for each byte of a name that is no UTF-8.
 std::string HostPathInCp437(std::string_view hostPath);

@@ -8,6 +8,7 @@
 
 #include "base/capitals.h"
 #include "news/packet_files.h"
+#include "dos/packet_directory.h"
 #include "news/packet_search.h"
 #include "news/reading_screens.h"
 #include "news/section_table.h"
@@ -93,10 +94,12 @@ ScreenId AskFindInPacket(ui::Console& console, shared::Settings& settings, Readi
     ui::ShowNotice(console, settings.Style(), "Not found: " + text.Typed(), settings.noticeSeconds);
     return back;
   }
+  const ScreenId askedFrom = reading.found.askedFrom;
+  reading.found = {};
+  reading.found.askedFrom = askedFrom;
   reading.found.text = text;
   reading.found.hits = std::move(found.hits);
   reading.found.capReached = found.capReached;
-  reading.found.everyPacket = false;
   return ScreenId::kFoundList;
 }
 
@@ -143,35 +146,122 @@ void ViewAtTheLine(ui::Console& console, const shared::Settings& settings, const
 
 }  // namespace
 
+namespace {
+
+constexpr int kProgressRow = 24;
+
+// The line under the list of every packet's places: how far the search is.
+void ShowProgress(ui::Console& console, const ReadingState::Found& found) {
+  const SearchProgress& p = found.progress;
+  std::string line = "Searched " + std::to_string(p.packetsSearched) + " of " +
+                     std::to_string(p.packetsInAll) + " packets, " +
+                     std::to_string(found.hits.size()) + " found";
+  if (p.capReached) {
+    line += "; stopped at " + std::to_string(kMaxHitsKept) + " places";
+  } else if (p.done && p.packetsSearched < p.packetsInAll) {
+    line += "; stopped";
+  }
+  ui::PrintAt(console, kProgressRow, 0, ui::kBlue, ui::kCyan, std::string(ui::kScreenCols, ' '));
+  ui::PrintAt(console, kProgressRow, 0, ui::kBlue, ui::kCyan, line);
+}
+
+// What came in since the last look: the new places (as entries too) and the progress.
+bool TakeWhatCame(ui::Console& console, ReadingState::Found& found, std::vector<std::string>& entries) {
+  const std::size_t before = found.hits.size();
+  found.progress = found.search->Poll(found.hits);
+  for (std::size_t i = before; i < found.hits.size(); ++i) {
+    entries.push_back(FoundEntry(found.hits[i], kFoundWidth, true));
+  }
+  ShowProgress(console, found);
+  return !found.progress.done;
+}
+
+// The places of the unpacked packet set up to open, as the lists would have left them.
+ScreenId OpenHit(ui::Console& console, shared::Settings& settings, ReadingState& reading,
+                 const FindHit& hit) {
+  switch (hit.kind) {
+    case HitKind::kRefused: ui::Alert(console); return ScreenId::kFoundList;
+    case HitKind::kLine: ViewAtTheLine(console, settings, hit, *reading.found.text); return ScreenId::kFoundList;
+    case HitKind::kArticle:
+      if (OpenArticle(reading, hit)) {
+        reading.found.articleFromFind = true;
+        return ScreenId::kArticleWindow;
+      }
+      ui::Alert(console);
+      return ScreenId::kFoundList;
+  }
+  return ScreenId::kFoundList;
+}
+
+}  // namespace
+
 ScreenId FoundList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
   ReadingState::Found& found = reading.found;
-  ui::ClearToGround(console);
-  ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
-  std::vector<std::string> entries;
-  entries.reserve(found.hits.size());
-  for (const FindHit& hit : found.hits) entries.push_back(FoundEntry(hit, kFoundWidth, found.everyPacket));
   for (;;) {
-    const int choice = ui::PickList(console, kFoundCorner, ListStyle(settings), entries, kFoundRows,
-                                    kFoundWidth, FoundTitle(found.text ? found.text->Typed() : ""),
-                                    ui::Marking::kNone, ui::EscKey::kLeaves)
-                           .choice;
+    ui::ClearToGround(console);
+    ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+    std::vector<std::string> entries;
+    entries.reserve(found.hits.size());
+    for (const FindHit& hit : found.hits) entries.push_back(FoundEntry(hit, kFoundWidth, found.everyPacket));
+    const std::string title = FoundTitle(found.text ? found.text->Typed() : "");
+    int choice = ui::kNoChoice;
+    if (found.everyPacket) {
+      ShowProgress(console, found);
+      ui::Growth growth;
+      if (found.search && !found.progress.done) {
+        growth.descriptor = found.search->WakeDescriptor();
+        growth.more = [&](std::vector<std::string>& items) { return TakeWhatCame(console, found, items); };
+        growth.stop = [&] {
+          found.search->Cancel();
+          std::vector<std::string> rest;
+          TakeWhatCame(console, found, rest);
+        };
+      }
+      choice = ui::PickFromGrowingList(console, kFoundCorner, ListStyle(settings), entries, kFoundRows,
+                                       kFoundWidth, title, growth)
+                   .choice;
+    } else {
+      choice = ui::PickList(console, kFoundCorner, ListStyle(settings), entries, kFoundRows, kFoundWidth,
+                            title, ui::Marking::kNone, ui::EscKey::kLeaves)
+                   .choice;
+    }
     if (choice == ui::kNoChoice) return found.askedFrom;
     found.chosen = choice;
     const FindHit& hit = found.hits[static_cast<std::size_t>(choice - 1)];
-    switch (hit.kind) {
-      case HitKind::kRefused: ui::Alert(console); break;
-      case HitKind::kLine: ViewAtTheLine(console, settings, hit, *found.text); break;
-      case HitKind::kArticle:
-        if (OpenArticle(reading, hit)) {
-          found.articleFromFind = true;
-          return ScreenId::kArticleWindow;
-        }
-        ui::Alert(console);
-        break;
-    }
-    ui::ClearToGround(console);
-    ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
+    // A place in another packet than the one unpacked: the shell unpacks it first.
+    if (found.everyPacket && hit.kind != HitKind::kRefused) return ScreenId::kOpenFound;
+    const ScreenId next = OpenHit(console, settings, reading, hit);
+    if (next != ScreenId::kFoundList) return next;
   }
+}
+
+ScreenId OpenFound(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  // A packet just unpacked: its section list anew, as the section browser would read it.
+  if (ExtractSectionTitles().Ok()) reading.sectionTitleList = LoadSectionTitles();
+  return OpenHit(console, settings, reading,
+                 reading.found.hits[static_cast<std::size_t>(reading.found.chosen - 1)]);
+}
+
+ScreenId AskFindEverywhere(ui::Console& console, shared::Settings& settings, ReadingState& reading,
+                           const dos::StartDirectory& startDirectory) {
+  const std::optional<std::string> typed = ui::AskFindText(console);
+  if (!typed) return ScreenId::kMainMenu;
+  FindText text(*typed);
+  Result<dos::PacketDirectory> directory = dos::PacketDirectory::Of(startDirectory.Descriptor());
+  Result<std::unique_ptr<PacketSearch>> search =
+      directory.Ok() ? PacketSearch::Start(std::move(directory).Value(), text)
+                     : Result<std::unique_ptr<PacketSearch>>(Failure{directory.Reason()});
+  if (!search.Ok()) {
+    ui::ShowNotice(console, settings.Style(), "Cannot search: " + search.Reason(), settings.noticeSeconds);
+    return ScreenId::kMainMenu;
+  }
+  ReadingState::Found& found = reading.found;
+  found = {};
+  found.text = text;
+  found.everyPacket = true;
+  found.askedFrom = ScreenId::kMainMenu;
+  found.search = std::move(search).Value();
+  return ScreenId::kFoundList;
 }
 
 }  // namespace newskit::news

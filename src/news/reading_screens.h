@@ -43,6 +43,14 @@ shared::ScreenId FoundList(ui::Console& console, shared::Settings& settings, Rea
 // A place found as the list shows it, cut to `width`: the section, the article's title and the
 // part of the line that holds the place (with the packet's date in front for every packet's).
 std::string FoundEntry(const FindHit& hit, std::size_t width, bool withDate);
+// Find in every packet of the start directory, asked with `/` on the main menu: the search is
+// started and the list of places found shows them as they come, the date of each packet in
+// front, with a line under it that counts the packets searched; Esc stops the search, keeping
+// what came. A place chosen in it is opened by the shell once its packet is unpacked (OpenFound).
+shared::ScreenId AskFindEverywhere(ui::Console& console, shared::Settings& settings,
+                                   ReadingState& reading, const dos::StartDirectory& startDirectory);
+// Opens the place chosen last in the list, its packet unpacked.
+shared::ScreenId OpenFound(ui::Console& console, shared::Settings& settings, ReadingState& reading);
 std::string FoundTitle(std::string_view typed);
 
 // The rows of the section and article lists.

@@ -2,6 +2,7 @@
 // What the news reading subsystem keeps for the whole run. The shell's loop owns the one instance
 // and hands it by reference to the screens that use it; nothing of it lives in a global.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct ReadingState {
     shared::ScreenId askedFrom = shared::ScreenId::kMainMenu;
     int chosen = 0;  // the entry opened last, from 1
     bool articleFromFind = false;
+    // The search of every packet while it goes on (and after, until the next find).
+    std::shared_ptr<PacketSearch> search;
+    SearchProgress progress;
   } found;
 };
 

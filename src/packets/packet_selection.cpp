@@ -75,26 +75,38 @@ ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, sh
     return ScreenId::kMainMenu;
   }
 
-  LeaveWorkDirectory(startDirectory);
   const std::string& archiveName = (*table)[static_cast<std::size_t>(choice)][dos::kDirName];
+  if (!UnpackPacket(console, settings, state, startDirectory, archiveName)) return ScreenId::kMainMenu;
+  return ScreenForReadingMode(state.readingMode);
+}
+
+bool UnpackPacket(ui::Console& console, const shared::Settings& settings, shared::RunState& state,
+                  const dos::StartDirectory& startDirectory, std::string_view archiveName) {
+  LeaveWorkDirectory(startDirectory);
+  if (state.packetCount == 0) {
+    // Asked from elsewhere than the list (a place found in every packet): counted as a listing.
+    auto table = std::make_unique<dos::DirTable>();
+    std::string spec = "USAT*.ZIP";
+    state.packetCount = static_cast<std::int16_t>(dos::ListDirectory(spec, *table, "A"));
+  }
   if (const Result<> entered = EnterWorkDirectory(); !entered.Ok()) {
     // Nothing can be unpacked, so no packet is there to read.
     state.packetCount = 0;
     Notify(console, settings, entered.Reason());
-    return ScreenId::kMainMenu;
+    return false;
   }
   console.SetColors(ui::kBlack, ui::kBlack);
   console.ClearScreen();
-  const dos::CommandResult unpacked = dos::RunCommand("pkunzip ..\\" + archiveName);
+  const dos::CommandResult unpacked = dos::RunCommand("pkunzip ..\\" + std::string(archiveName));
   if (!unpacked.outcome.Ok()) {
     // A packet unpacked in part is no packet: what came out goes, and no reading screen runs on it.
     state.packetCount = 0;
     LeaveWorkDirectory(startDirectory);
     Notify(console, settings, FailureText(archiveName, unpacked.outcome.Reason()));
-    return ScreenId::kMainMenu;
+    return false;
   }
   ui::ClearToGround(console);
-  return ScreenForReadingMode(state.readingMode);
+  return true;
 }
 
 }  // namespace newskit::packets

@@ -2,6 +2,8 @@
 // The packet screen: lists the packet archives of the start directory, lets the user pick one and
 // unpacks it into the work directory.
 
+#include <string_view>
+
 #include "dos/start_directory.h"
 #include "shared_state/run_state.h"
 #include "shared_state/settings.h"
@@ -16,5 +18,12 @@ namespace newskit::packets {
 // The start directory is where the packets are listed, and the way back from the work directory.
 shared::ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings,
                               shared::RunState& state, const dos::StartDirectory& startDirectory);
+
+// Unpacks the packet archive `archiveName` (its DOS name, as the list shows it) as the list does
+// once it is chosen: the work directory emptied first, the packet count set (a listing of its
+// own when there was none), the work directory current afterwards. A failure is told in a notice
+// with the reason, the count is then 0, and false comes back.
+bool UnpackPacket(ui::Console& console, const shared::Settings& settings, shared::RunState& state,
+                  const dos::StartDirectory& startDirectory, std::string_view archiveName);
 
 }  // namespace newskit::packets

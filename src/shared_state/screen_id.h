@@ -16,6 +16,7 @@ enum class ScreenId {
   kFindInPacket,  // the question of find in the unpacked packet, from the section or article list
   kFindEverywhere,  // find in every packet of the start directory, from the main menu
   kFoundList,     // the list of places found
+  kOpenFound,     // a place found in a packet not unpacked: unpacked first, then opened
   kConfigMenu,
   kShutDown,
 };

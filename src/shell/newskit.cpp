@@ -5,6 +5,7 @@
 #include "base/program_end.h"
 #include "dos/biosutil.h"
 #include "dos/host_directory.h"
+#include "dos/host_path.h"
 #include "news/reading_screens.h"
 #include "packets/packet_selection.h"
 #include "packets/work_directory.h"
@@ -58,6 +59,18 @@ void ShutDown(ui::Console& console, const shared::Settings& settings, news::Read
   console.Present();
 }
 
+// A place found in every packet: its packet unpacked as Pkts would, then the place opened; a
+// packet that cannot be unpacked is told, and the list comes back.
+ScreenId OpenFoundPacket(ui::Console& console, shared::Settings& settings, shared::RunState& state,
+                         news::ReadingState& reading, const dos::StartDirectory& startDirectory) {
+  const news::FindHit& hit = reading.found.hits[static_cast<std::size_t>(reading.found.chosen - 1)];
+  const std::optional<std::string> archive = dos::DosNameOf(hit.archive);
+  if (!archive || !packets::UnpackPacket(console, settings, state, startDirectory, *archive)) {
+    return ScreenId::kFoundList;
+  }
+  return news::OpenFound(console, settings, reading);
+}
+
 }  // namespace
 
 std::string ReleaseBannerFor(const Date& date) {
@@ -84,7 +97,9 @@ ScreenId RunScreen(ui::Console& console, shared::Settings& settings, shared::Run
     case ScreenId::kArticleWindow:
       return news::ArticleWindow(console, settings, state, reading, startDirectory);
     case ScreenId::kFindInPacket: return news::AskFindInPacket(console, settings, reading);
-    case ScreenId::kFindEverywhere: return ScreenId::kMainMenu;
+    case ScreenId::kFindEverywhere:
+      return news::AskFindEverywhere(console, settings, reading, startDirectory);
+    case ScreenId::kOpenFound: return OpenFoundPacket(console, settings, state, reading, startDirectory);
     case ScreenId::kFoundList: return news::FoundList(console, settings, reading);
     case ScreenId::kConfigMenu: return ConfigMenu(console, settings, state, startDirectory);
     case ScreenId::kShutDown: break;
@@ -95,9 +110,16 @@ ScreenId RunScreen(ui::Console& console, shared::Settings& settings, shared::Run
 ScreenId MainMenu(ui::Console& console, const shared::Settings& settings, shared::RunState& state) {
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
-  const auto choice = static_cast<MainMenuChoice>(
-      ui::MenuBar(console, {3, 8}, settings.Style(), "Pkts HLines Sects Articles Cfg Exit",
-                  "[ NEWSKIT: Main Menu ]"));
+  // `/` on the bar: find in every packet, an addition of this program's.
+  bool find = false;
+  const auto choice = static_cast<MainMenuChoice>(ui::MenuBar(
+      console, {3, 8}, settings.Style(), "Pkts HLines Sects Articles Cfg Exit", "[ NEWSKIT: Main Menu ]",
+      [&](const ui::Key& key) {
+        if (!key.IsTyped('/')) return ui::OtherKey::kRefused;
+        find = true;
+        return ui::OtherKey::kLeaves;
+      }));
+  if (find) return ScreenId::kFindEverywhere;
   switch (choice) {
     case MainMenuChoice::kPkts: return ScreenId::kPacketSelection;
     case MainMenuChoice::kHLines:

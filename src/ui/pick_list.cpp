@@ -18,6 +18,7 @@ class PickListView : public ScrollView {
         marks_(marks) {}
 
   void DrawPage(const ScrollState& state) override {
+    if (state.count == 0) return;  // a list whose entries are still to come
     for (int i = 1; i <= state.visibleRows; ++i) {
       PrintAt(console_, corner_.row + i, corner_.col + 1, style_.textColor, style_.windowBackground,
               Line(state.top + i - 1));
@@ -135,6 +136,59 @@ PickResult PickList(Console& console, Point corner, const WindowStyle& style,
         return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();
       });
   result.choice = left ? kNoChoice : chosen.current;
+  return result;
+}
+
+PickResult PickFromGrowingList(Console& console, Point corner, const WindowStyle& style,
+                               std::vector<std::string>& items, int visibleRows, int width,
+                               std::string_view title, Growth growth) {
+  PickResult result{kNoChoice, 0, std::string(items.size(), '0')};
+  const int rows = std::clamp(visibleRows, 1, kScreenRows - corner.row - 1);
+  width = std::clamp(width, 0, std::max(kScreenCols - corner.col - 5, 0));
+  result.visibleRows = rows;
+  // The window has all its rows from the start; the entries fill them as they come.
+  const Rect frame = Rect::At(corner, rows + 2, width + 6);
+  DrawBox(console, frame, style, TitleThatFits(title, frame));
+  DrawDivider(console, {frame.top, corner.col + width + 3}, {frame.bottom, corner.col + width + 3},
+              VerticalDividerKindFor(style.boxType), style);
+  PickListView view(console, corner, style, items, width, result.marks);
+  const auto grownTo = [&](ScrollState state) {
+    state.count = static_cast<int>(items.size());
+    state.visibleRows = std::min(rows, state.count);
+    if (state.current < 1) state.current = 1;
+    return state;
+  };
+  Feed feed{growth.descriptor, [&](ScrollState& state) {
+              const std::size_t before = items.size();
+              const bool more = growth.more(items);
+              result.marks.resize(items.size(), '0');
+              const ScrollState grown = grownTo(state);
+              // New entries on rows of the window not yet filled are drawn; past them, only the
+              // position mark changes with the count.
+              if (items.size() != before) view.DrawPage(grown);
+              state = grown;
+              return more;
+            }};
+  bool left = false;
+  const ScrollState chosen = RunScrollLoop(
+      console, view, grownTo(StartScroll(ScrollMode::kCursor, 0, 0)),
+      [&](const Key& key, const ScrollState& state) {
+        if (key.IsTyped(keys::kEscCode)) {
+          if (feed.descriptor >= 0) {
+            // Stopped: what came stays, and nothing more comes.
+            growth.stop();
+            feed.descriptor = -1;
+            return KeyAnswer::Handled();
+          }
+          left = true;
+          return KeyAnswer::Done();
+        }
+        if (state.count == 0) return KeyAnswer::Refuse();
+        if (key.IsTyped(keys::kEnterCode)) return KeyAnswer::Done();
+        return key.IsNamed() ? KeyAnswer::Move(ScrollKeyFor(key)) : KeyAnswer::Refuse();
+      },
+      {}, &feed);
+  if (!left && chosen.count > 0) result.choice = chosen.current;
   return result;
 }
 

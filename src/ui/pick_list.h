@@ -3,6 +3,7 @@
 // Space, and a scroll-position mark beside a divider. Enter chooses; Esc leaves without a choice
 // only where the caller offers that way back, and is refused elsewhere.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,22 @@ PickResult PickList(Console& console, Point corner, const WindowStyle& style,
                     const std::vector<std::string>& items, int visibleRows, int width,
                     std::string_view title, Marking marking = Marking::kNone,
                     EscKey esc = EscKey::kRefused, std::string_view leaveOn = "");
+
+// Where the entries of a list shown while they come in come from.
+struct Growth {
+  int descriptor = -1;  // readable whenever more may have come
+  // Appends what came to the entries; false once nothing more will come.
+  std::function<bool(std::vector<std::string>& items)> more;
+  // Esc while entries still come: nothing more is to come; the list stays with what came.
+  std::function<void()> stop;
+};
+
+// A pick list whose entries come in while it is shown (the places found in every packet): the
+// window has all its rows from the start and the entries fill it as they come, the highlight and
+// the position mark following the count. Esc stops what is still coming, a second Esc (or the
+// first, once nothing more comes) leaves without a choice; Enter chooses once there is an entry.
+PickResult PickFromGrowingList(Console& console, Point corner, const WindowStyle& style,
+                               std::vector<std::string>& items, int visibleRows, int width,
+                               std::string_view title, Growth growth);
 
 }  // namespace newskit::ui

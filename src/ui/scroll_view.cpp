@@ -73,11 +73,21 @@ KeyAnswer MouseAnswer(Console& console, ScrollView& view, ScrollState& state,
 
 ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
                           const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey,
-                          const MouseHandler& onMouse) {
+                          const MouseHandler& onMouse, Feed* feed) {
   view.DrawPage(state);
   int clicked = 0;
   for (;;) {
-    const Input input = console.WaitInput();
+    std::optional<Input> waited;
+    if (feed != nullptr && feed->descriptor >= 0) {
+      waited = console.WaitInputOrReady(feed->descriptor);
+      if (!waited) {
+        if (!feed->onReady(state)) feed->descriptor = -1;
+        continue;
+      }
+    } else {
+      waited = console.WaitInput();
+    }
+    const Input& input = *waited;
     KeyAnswer answer;
     if (input.IsKey()) {
       clicked = 0;

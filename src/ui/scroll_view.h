@@ -69,9 +69,17 @@ using MouseHandler =
 // an entry's row highlights it and a second click on it, with nothing between, chooses it as
 // Enter does (the loop ends at that entry); any other click does nothing. The mouse never sounds
 // Alert.
+//
+// With a `feed`, the loop also wakes when the feed's descriptor is readable (a worker brought
+// more) and has the feed act on it: it brings the state up to date (and draws what changed), and
+// answers false once nothing more will come (the loop then waits for input alone).
+struct Feed {
+  int descriptor = -1;
+  std::function<bool(ScrollState& state)> onReady;
+};
 ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
                           const std::function<KeyAnswer(const Key& key, const ScrollState&)>& onKey,
-                          const MouseHandler& onMouse = {});
+                          const MouseHandler& onMouse = {}, Feed* feed = nullptr);
 
 // The scroll-position mark. Its kind for `position` (1 to count) in a list whose last reachable
 // position is `last`: only, first, last, else middle.

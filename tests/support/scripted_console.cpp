@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cmath>
 
 #include "support/screen_text.h"
@@ -30,6 +32,15 @@ ui::Input ScriptedConsole::WaitInput() {
   inputs_.pop_front();
   ++keysRead_;
   return input;
+}
+
+std::optional<ui::Input> ScriptedConsole::WaitInputOrReady(int descriptor) {
+  if (keysBeforeReady_ && !inputs_.empty()) return WaitInput();
+  pollfd ready{descriptor, POLLIN, 0};
+  constexpr int kPatienceMs = 60000;
+  if (::poll(&ready, 1, kPatienceMs) > 0) return std::nullopt;
+  ADD_FAILURE() << "the descriptor never became readable; the screen reads:\n" << ScreenDump(Screen());
+  return WaitInput();
 }
 
 void ScriptedConsole::Sleep(double seconds) {

@@ -37,6 +37,11 @@ class ScriptedConsole : public ui::Console {
 
   // The next key or mouse event of the queue; WaitKey passes over the mouse events.
   ui::Input WaitInput() override;
+  // Waits for the descriptor to become readable (up to a minute, then the test fails) and answers
+  // nothing, so that a screen sees everything a worker brings before it reads the next key; with
+  // SetKeysBeforeReady, a key queued is read first, for what a key does while work goes on.
+  std::optional<ui::Input> WaitInputOrReady(int descriptor) override;
+  void SetKeysBeforeReady(bool first) { keysBeforeReady_ = first; }
   void Tone(int frequencyHz, int ticks) override { tones_.push_back({frequencyHz, ticks}); }
   double Clock() override { return clock_; }
   void Sleep(double seconds) override;
@@ -66,6 +71,7 @@ class ScriptedConsole : public ui::Console {
   double clock_;
   double slept_ = 0;
   int keysRead_ = 0;
+  bool keysBeforeReady_ = false;
   std::vector<ui::ScreenBuffer> screensAtKeys_;
   std::vector<ui::ScreenBuffer> screensAtSleeps_;
   ui::ScreenBuffer none_;  // what ScreenAtKey and ScreenAtSleep show for a moment that never came

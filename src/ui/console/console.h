@@ -2,6 +2,7 @@
 // The Console: the screen buffer plus keyboard (and mouse), tone and clock. The screen operations
 // act on the buffer; a back end supplies the rest and presents the buffer before every wait.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ class Console {
   // Presents the screen, then blocks until a key is typed or the mouse is used over the terminal,
   // and returns that (never no key).
   virtual Input WaitInput() = 0;
+  // The same, and nothing when `descriptor` (one a worker writes to, such as a search's wake
+  // descriptor) becomes readable first: for a screen that shows what comes in while it waits.
+  virtual std::optional<Input> WaitInputOrReady(int descriptor) = 0;
   // The same for a caller that reads keys only: mouse events are dropped.
   Key WaitKey() {
     for (;;) {

@@ -597,6 +597,11 @@ void TerminalConsole::WatchForHangUp(short revents) {
 }
 
 Input TerminalConsole::WaitInput() {
+  // A descriptor of -1 is one poll(2) passes over: only the keyboard and the signals.
+  return *WaitInputOrReady(-1);
+}
+
+std::optional<Input> TerminalConsole::WaitInputOrReady(int descriptor) {
   for (;;) {
     HandleSignals();
     Present();
@@ -605,9 +610,10 @@ Input TerminalConsole::WaitInput() {
       if (input) return *input;
       continue;
     }
-    pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;  // EINTR: the pipe tells what happened
+    pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {descriptor, POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) continue;  // EINTR: the pipe tells what happened
     WatchForHangUp(fds[1].revents);
+    if (descriptor >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return std::nullopt;
   }
 }
 

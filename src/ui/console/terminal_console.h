@@ -77,6 +77,7 @@ class TerminalConsole : public Console {
   void Close();
 
   Input WaitInput() override;
+  std::optional<Input> WaitInputOrReady(int descriptor) override;
   void Tone(int frequencyHz, int ticks) override;
   double Clock() override;
   void Sleep(double seconds) override;
