@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "support/key_sequence.h"
 #include "support/scripted_console.h"
 #include "support/screen_text.h"
+#include "support/start_directory.h"
 #include "support/temp_dir.h"
+#include "support/zip_writer.h"
 #include "ui/console/keys.h"
 #include "ui/primitives.h"
 
@@ -128,6 +132,36 @@ TEST_F(FoundScreensTest, ATextThePacketDoesNotHoldIsToldAndTheListComesBack) {
   ScriptedConsole leaving(Keys().Type("sto").Esc());
   EXPECT_EQ(Ask(leaving, ScreenId::kSectionList), ScreenId::kSectionList);
   EXPECT_TRUE(leaving.ScreensAtSleeps().empty());
+}
+
+// Every packet of a directory: the list fills as the search brings places, newest packet first
+// with its date, a packet that cannot be read named in its place, and a place chosen handed to
+// the shell to unpack its packet first.
+TEST(FoundEverywhere, TheListShowsEveryPacketsPlacesNewestFirstAndAsksForTheUnpacking) {
+  test::TempDir top;
+  top.Enter();
+  test::WriteZip(top.Path() / "USAT1221.ZIP", {{"NEWS.USA", "NEWS\r\n\r\nOLD STORY:\r\n A ferry sails.\r\n"}});
+  top.Write("USAT1222.ZIP", "not an archive");
+  // The older archive is older by its time, whatever the order they were written in.
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(top.Path() / "USAT1221.ZIP", old);
+  const dos::StartDirectory start = test::ClaimHere();
+  shared::Settings settings;
+  ReadingState reading;
+  ScriptedConsole console(Keys().Type("ferry").Enter().Down().Enter());
+  ASSERT_EQ(AskFindEverywhere(console, settings, reading, start), ScreenId::kFoundList);
+  EXPECT_EQ(FoundList(console, settings, reading), ScreenId::kOpenFound);
+  ASSERT_EQ(reading.found.hits.size(), 2u);
+  EXPECT_EQ(reading.found.hits[0].kind, HitKind::kRefused);
+  EXPECT_EQ(reading.found.hits[0].archive, "USAT1222.ZIP");
+  EXPECT_EQ(reading.found.hits[1].title, "OLD STORY:");
+  EXPECT_EQ(reading.found.chosen, 2);
+  const ui::ScreenBuffer& list = console.ScreenAtKey(8);
+  EXPECT_NE(test::FindOnRow(list, 3, "USAT1222.ZIP refused: the archive is not a ZIP archive"), 0)
+      << test::ScreenDump(list);
+  EXPECT_NE(test::FindOnRow(list, 4, "News  OLD STORY:  A ferry sails."), 0);
+  EXPECT_NE(test::FindOnRow(list, 24, "Searched 2 of 2 packets, 2 found"), 0);
+  EXPECT_TRUE(reading.found.progress.done);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// The real newskit, finding in every packet of its start directory from the main menu: the places
+// of every packet listed newest first with their dates, a packet that cannot be read named as
+// refused, a place chosen opening in its own packet once that is unpacked, and Esc stopping a
+// search of many packets with what it found kept.
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+#include <vector>
+
+#include "hostile_run.h"
+
+namespace newskit::e2e::hostile {
+namespace {
+
+const char* const kHeadline = "THE DAILY PACKET\r\nA packet\r\nOne section\r\n----\r\nNEWS\r\n";
+
+std::string News(const std::string& story) {
+  return "NEWS\r\n====\r\n\r\nTHE STORY:\r\n " + story + "\r\n\r\n";
+}
+
+// Sets the archive's modification time: its date.
+void Dated(const fs::path& path, int month, int day) {
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = 12;
+  const utimbuf times{std::mktime(&when), std::mktime(&when)};
+  ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+class FindEverywhereTest : public HostileRun {
+ protected:
+  void Packet(const std::string& name, const std::string& story, int month, int day) {
+    test::WriteZip(Start() / name, {{"HEADLINE.USA", kHeadline}, {"NEWS.USA", News(story)}});
+    Dated(Start() / name, month, day);
+  }
+
+  // `/` on the main menu, the text and Enter.
+  void FindEverywhere(std::string_view text) {
+    Session()->Type("/");
+    ASSERT_TRUE(Session()->WaitForTextOnRow(1, "Find:", kStepTimeout)) << Session()->ScreenDump();
+    Session()->Type(text);
+    Session()->Press(Key::kEnter);
+    ASSERT_TRUE(Shown(*Session(), 2, "[ NEWSKIT: Found: "));
+  }
+};
+
+TEST_F(FindEverywhereTest, APlaceInAnOlderPacketOpensThatPacketsArticle) {
+  Packet("USAT1221.ZIP", "The ferry runs late in the fog.", 12, 21);
+  Packet("USAT1222.ZIP", "Snow closes the pass; the ferry runs.", 12, 22);
+  std::ofstream(Start() / "USAT1220.ZIP") << "no archive at all";
+  Dated(Start() / "USAT1220.ZIP", 12, 20);
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PtySession& session = *Session();
+  ASSERT_NO_FATAL_FAILURE(FindEverywhere("ferry"));
+  ASSERT_TRUE(session.WaitForText("Searched 3 of 3 packets, 3 found", kStepTimeout)) << session.ScreenDump();
+  // Newest first, each with its packet's date; the refused one in its place, with the reason.
+  EXPECT_TRUE(session.RowContains(3, "12-22-2026 News  THE STORY:")) << session.ScreenDump();
+  EXPECT_TRUE(session.RowContains(4, "12-21-2026 News  THE STORY:  The ferry runs late in the fog."));
+  EXPECT_TRUE(session.RowContains(5, "USAT1220.ZIP refused: the archive is not a ZIP archive"));
+
+  session.Press(Key::kDown);
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(Shown(session, 4, "The ferry runs late in the fog.")) << session.ScreenDump();
+  const int col = session.FindColumn(4, "ferry");
+  EXPECT_EQ(session.CellAt(4, col).background, kAnsiWhite) << "the place shown reversed";
+  // The packet of 12-21 is the one unpacked now, and counts as read: HLines needs no picker.
+  std::ifstream in(Work() / "NEWS.USA", std::ios::binary);
+  const std::string news((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(news, News("The ferry runs late in the fog."));
+  session.Press(Key::kEscape);  // back to the places found
+  ASSERT_TRUE(Shown(session, 2, "[ NEWSKIT: Found: ferry ]"));
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(session));
+  Choose(session, MainMenuEntry::kHLines);
+  ASSERT_TRUE(Shown(session, 2, "[ NEWSKIT: Scan Headlines ]")) << session.ScreenDump();
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(session));
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(session));
+}
+
+TEST_F(FindEverywhereTest, EscStopsASearchOfManyPacketsKeepingWhatItFound) {
+  // 300 packets of about 100 KB of text each, the word in every one.
+  std::string story;
+  for (int i = 0; i < 1500; ++i) story += "The harbour board met again today about the ferry. ";
+  for (int n = 0; n < 300; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "USAT%04d.ZIP", n);
+    test::WriteZip(Start() / name, {{"HEADLINE.USA", kHeadline}, {"NEWS.USA", News(story)}});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PtySession& session = *Session();
+  session.Type("/");
+  ASSERT_TRUE(session.WaitForTextOnRow(1, "Find:", kStepTimeout));
+  // Esc right behind Enter: the list reads it at its first wait, long before 300 packets are read.
+  session.Type("ferry\r\x1b");
+  ASSERT_TRUE(session.WaitForText("; stopped", kStepTimeout)) << session.ScreenDump();
+  session.WaitForQuiet();
+  const int row = session.FindText("Searched ");
+  ASSERT_NE(row, 0);
+  const std::string line = session.RowText(row);
+  const int searched = std::stoi(line.substr(line.find("Searched ") + 9));
+  EXPECT_LT(searched, 300) << line;
+  EXPECT_NE(line.find("of 300 packets"), std::string::npos) << line;
+  // The list stays, with what it found (the unit tests of the list hold what came); a second Esc
+  // leaves it.
+  EXPECT_TRUE(session.RowContains(2, "[ NEWSKIT: Found: ferry ]")) << session.ScreenDump();
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(session));
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(session));
+}
+
+}  // namespace
+}  // namespace newskit::e2e::hostile
