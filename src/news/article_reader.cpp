@@ -6,6 +6,7 @@
 #include "news/packet_files.h"
 #include "news/reading_screens.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/notice.h"
 #include "ui/pick_list.h"
 
@@ -14,6 +15,7 @@ namespace newskit::news {
 using shared::ScreenId;
 
 ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kArticleList));
   if (reading.articleTitleList.empty()) {
     ui::ShowNotice(console, settings.Style(), "This section holds no articles.", settings.noticeSeconds);
     return ScreenId::kSectionList;
@@ -44,6 +46,7 @@ ScreenId ArticleList(ui::Console& console, shared::Settings& settings, ReadingSt
 ScreenId ArticleWindow(ui::Console& console, shared::Settings& settings,
                        const shared::RunState& state, ReadingState& reading,
                        const dos::StartDirectory& startDirectory) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kArticleWindow));
   const std::string& titleLine =
       reading.articleTitleList[static_cast<std::size_t>(reading.currentArticle - 1)];
   ui::ClearToGround(console);

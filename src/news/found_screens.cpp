@@ -13,6 +13,7 @@
 #include "news/reading_screens.h"
 #include "news/section_table.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/lines_view.h"
 #include "ui/notice.h"
 #include "ui/pick_list.h"
@@ -131,6 +132,7 @@ bool OpenArticle(ReadingState& reading, const FindHit& hit) {
 // A line outside every article: its file in the text viewer, at the line, found on from it.
 void ViewAtTheLine(ui::Console& console, const shared::Settings& settings, const FindHit& hit,
                    const FindText& text) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kDocument));
   const SectionFile file = SectionFile::Read(hit.fileName);
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < file.LineCount(); ++i) lines.emplace_back(file.Line(i));
@@ -196,6 +198,7 @@ ScreenId OpenHit(ui::Console& console, shared::Settings& settings, ReadingState&
 }  // namespace
 
 ScreenId FoundList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kFoundList));
   ReadingState::Found& found = reading.found;
   for (;;) {
     ui::ClearToGround(console);

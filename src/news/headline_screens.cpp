@@ -10,6 +10,7 @@
 #include "news/reading_screens.h"
 #include "news/section_table.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/line_editor.h"
 #include "ui/notice.h"
 #include "ui/primitives.h"
@@ -101,6 +102,7 @@ Answer AskSection(ui::Console& console, ReadingState& reading) {
 }  // namespace
 
 ScreenId ScanHeadlines(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kHeadlines));
   ui::ClearToGround(console);
   reading.currentFileName = kHeadlineFileName;
   if (dos::FileExists(reading.currentFileName) != 1) return ScreenId::kMainMenu;
@@ -113,9 +115,13 @@ ScreenId SectionMenu(ui::Console& console, shared::Settings& settings, ReadingSt
   // again; the shell's entry rule has already seen to a packet.
   for (;;) {
     DrawSectionMenu(console, settings);
-    if (AskSection(console, reading) == Answer::kQuit) return ScreenId::kMainMenu;
+    {
+      const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kSectionMenu));
+      if (AskSection(console, reading) == Answer::kQuit) return ScreenId::kMainMenu;
+    }
     // "P" names whatever file another screen took up last; it may lie elsewhere, or be none.
     if (dos::FileExists(reading.currentFileName) != 1) continue;
+    const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kSectionText));
     ViewCurrentFile(console, settings, reading, kDoubleLinesWithShadow, 18, 72,
                     "[ NEWSKIT: " + reading.sectionViewTitle + " ]");
   }

@@ -10,6 +10,7 @@
 #include "news/packet_files.h"
 #include "news/reading_screens.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/notice.h"
 #include "ui/pick_list.h"
 #include "ui/primitives.h"
@@ -37,6 +38,7 @@ ScreenId SectionBrowser(ui::Console& console, shared::Settings& settings, Readin
 }
 
 ScreenId SectionList(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kSectionList));
   if (reading.sectionTitleList.empty()) {
     ui::ShowNotice(console, settings.Style(), "This packet lists no sections.", settings.noticeSeconds);
     return ScreenId::kMainMenu;

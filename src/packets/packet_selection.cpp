@@ -9,6 +9,7 @@
 #include "packets/work_directory.h"
 #include "ui/file_picker.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/notice.h"
 #include "ui/primitives.h"
 
@@ -47,6 +48,7 @@ ScreenId ScreenForReadingMode(shared::ReadingMode mode) {
 
 ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, shared::RunState& state,
                       const dos::StartDirectory& startDirectory) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kPacketList));
   // The packet unpacked before stays whole until another one is chosen, so that Esc on the list
   // can go back to reading it.
   const std::int16_t countBefore = state.packetCount;

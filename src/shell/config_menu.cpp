@@ -11,6 +11,7 @@
 #include "shell/settings_file.h"
 #include "ui/choice_dialog.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/notice.h"
@@ -58,6 +59,7 @@ constexpr ui::Point kDirectoryField{7, 6};
 constexpr int kDirectoryFieldLength = 64;
 
 void ChooseBoxType(ui::Console& console, shared::Settings& settings) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kChoiceList));
   ui::ClearToGround(console);
   const shared::Settings defaults;
   settings.textColor = defaults.textColor;
@@ -75,6 +77,7 @@ void ChooseBoxType(ui::Console& console, shared::Settings& settings) {
 // One colour list on a cleared ground; the colour chosen, or `current` should no choice come.
 std::int16_t ChooseColour(ui::Console& console, const ui::WindowStyle& style, const char* title,
                           std::int16_t current) {
+  const ui::HelpFor help(console, style, ui::KeyTableFor(ui::HelpScreen::kChoiceList));
   ui::ClearToGround(console);
   std::vector<std::string> items = {title};
   for (const char* name : kColourNames) items.emplace_back(name);
@@ -97,6 +100,7 @@ void ChooseColours(ui::Console& console, shared::Settings& settings) {
 // The field starts empty; Enter alone, or only blanks, takes the default shown above it.
 std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std::string_view title,
                          std::string_view defaultLine) {
+  const ui::HelpFor help(console, style, ui::KeyTableFor(ui::HelpScreen::kDirectoryDialog));
   ui::ClearToGround(console);
   ui::DrawBox(console, kDirectoryBox, style, title);
   const int fg = style.windowForeground;
@@ -121,6 +125,7 @@ void ChooseDirectories(ui::Console& console, shared::Settings& settings) {
 
 shared::ScreenId ConfigMenu(ui::Console& console, shared::Settings& settings,
                             const shared::RunState& state, const dos::StartDirectory& startDirectory) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kConfigMenu));
   for (;;) {
     ui::ClearToGround(console);
     ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);

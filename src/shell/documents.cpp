@@ -4,6 +4,7 @@
 
 #include "dos/biosutil.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/notice.h"
 #include "ui/primitives.h"
 #include "ui/text_viewer.h"
@@ -19,6 +20,7 @@ void PrintDocumentHelp(ui::Console& console) { ui::PrintKeyHelp(console, ui::Key
 void ViewDocument(ui::Console& console, const shared::Settings& settings, news::ReadingState& reading,
                   std::string_view fileName, const DocumentView& view, std::string_view title) {
   reading.currentFileName = fileName;
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kDocument));
   ui::ViewFileOrEnd(console, fileName, view.lineLimit, {kViewerCorner, view.visibleRows, view.width},
                     settings.Style(), title, settings.Style());
 }

@@ -13,6 +13,7 @@
 #include "shell/documents.h"
 #include "shell/settings_file.h"
 #include "ui/ground.h"
+#include "ui/key_tables.h"
 #include "ui/menu_bar.h"
 #include "ui/primitives.h"
 
@@ -108,6 +109,7 @@ ScreenId RunScreen(ui::Console& console, shared::Settings& settings, shared::Run
 }
 
 ScreenId MainMenu(ui::Console& console, const shared::Settings& settings, shared::RunState& state) {
+  const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kMainMenu));
   ui::ClearToGround(console);
   ui::PrintKeyHelp(console, ui::KeyHelp::kSelect);
   // `/` on the bar: find in every packet, an addition of this program's.

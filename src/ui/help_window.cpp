@@ -127,4 +127,17 @@ void ShowHelp(Console& console, const WindowStyle& style, const KeyTable& table)
   saved.Restore(console);
 }
 
+HelpFor::HelpFor(Console& console, const WindowStyle& style, const KeyTable& table)
+    : console_(console),
+      previous_(console.SetHelp([style, &table](Console& shown) { ShowHelp(shown, style, table); })) {}
+
+HelpFor::~HelpFor() { console_.SetHelp(std::move(previous_)); }
+
+bool TakeHelpKey(Console& console, const Key& key, bool questionMarkIsText) {
+  const bool asks = key.Is(NamedKey::kF1) || (!questionMarkIsText && key.IsTyped('?'));
+  if (!asks || !console.Help()) return false;
+  console.Help()(console);
+  return true;
+}
+
 }  // namespace newskit::ui

@@ -38,4 +38,22 @@ Rect HelpWindowFor(const KeyTable& table);
 // close it. Then every cell, the cursor, its shape and the colours are put back as they were.
 void ShowHelp(Console& console, const WindowStyle& style, const KeyTable& table);
 
+// While it lives, F1 (and `?` where it is no text) on the console opens the table's help in the
+// style; the help asked before comes back when it goes. A screen makes one for its own keys.
+class HelpFor {
+ public:
+  HelpFor(Console& console, const WindowStyle& style, const KeyTable& table);
+  ~HelpFor();
+  HelpFor(const HelpFor&) = delete;
+  HelpFor& operator=(const HelpFor&) = delete;
+
+ private:
+  Console& console_;
+  Console::HelpHandler previous_;
+};
+
+// Opens the help when the key asks for it and the screen has one: F1, and `?` unless the key
+// is text where it is typed (a typed field). Returns whether the key was taken so.
+bool TakeHelpKey(Console& console, const Key& key, bool questionMarkIsText = false);
+
 }  // namespace newskit::ui

@@ -134,6 +134,16 @@ constexpr KeyTableRow kDirectoryDialogRows[] = {
     kFieldEmpty,
 };
 
+constexpr KeyTableRow kFoundListRows[] = {
+    kListLine,
+    kListPage,
+    kListEnds,
+    {"Enter", "open the place found"},
+    {"Esc", "stop a search that goes on; else back"},
+    kListWheel,
+    {"Click", "highlight a place; a second click opens it"},
+};
+
 const KeyTable kTables[] = {
     {"Main Menu", kMainMenuRows, "The whole story: man newskit"},
     {"Packets", kPacketListRows, ""},
@@ -147,6 +157,7 @@ const KeyTable kTables[] = {
     {"Config Menu", kConfigMenuRows, ""},
     {"Choice", kChoiceListRows, ""},
     {"Directory", kDirectoryDialogRows, ""},
+    {"Found", kFoundListRows, ""},
 };
 static_assert(std::size(kTables) == kHelpScreens.size());
 

@@ -22,6 +22,7 @@ enum class HelpScreen {
   kConfigMenu,
   kChoiceList,       // the box type and colour lists of the configuration menu
   kDirectoryDialog,  // the home and source directory fields
+  kFoundList,        // the places found in the packet or in every packet
 };
 
 inline constexpr std::array kHelpScreens = {
@@ -29,6 +30,7 @@ inline constexpr std::array kHelpScreens = {
     HelpScreen::kHeadlines,   HelpScreen::kSectionMenu,   HelpScreen::kSectionText,
     HelpScreen::kSectionList, HelpScreen::kArticleList,   HelpScreen::kArticleWindow,
     HelpScreen::kConfigMenu,  HelpScreen::kChoiceList,    HelpScreen::kDirectoryDialog,
+    HelpScreen::kFoundList,
 };
 
 const KeyTable& KeyTableFor(HelpScreen screen);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ui/console/keys.h"
+#include "ui/help_window.h"
 #include "ui/primitives.h"
 
 namespace newskit::ui {
@@ -201,6 +202,8 @@ std::optional<std::string> RunLineEditor(Console& console, Point at, int maxLeng
         true, state.mode == EditMode::kInsert ? kInsertFirstLine : kOvertypeFirstLine,
         kCursorLastLine);
     const Key key = console.WaitKey();
+    // F1 only: `?` is text in a field.
+    if (TakeHelpKey(console, key, true)) continue;
     console.SetCursorShape(false, kInsertFirstLine, kCursorLastLine);
     if (escLeaves && key.IsTyped(keys::kEscCode)) return std::nullopt;
 

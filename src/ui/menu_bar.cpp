@@ -1,5 +1,7 @@
 #include "ui/menu_bar.h"
 
+#include "ui/help_window.h"
+
 #include "ui/console/keys.h"
 #include "ui/primitives.h"
 
@@ -101,6 +103,7 @@ int MenuBar(Console& console, Point corner, const WindowStyle& style, std::strin
       continue;
     }
     const Key key = input.AsKey();
+    if (TakeHelpKey(console, key)) continue;
     // The bar reads keys by their last code, as the design's did: Enter, and Left and Right, whose
     // scan codes are the codes of the letters K and M, so that typing K or M moves the bar too.
     switch (key.DosCode()) {

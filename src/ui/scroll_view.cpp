@@ -1,5 +1,7 @@
 #include "ui/scroll_view.h"
 
+#include "ui/help_window.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -88,6 +90,7 @@ ScrollState RunScrollLoop(Console& console, ScrollView& view, ScrollState state,
       waited = console.WaitInput();
     }
     const Input& input = *waited;
+    if (input.IsKey() && TakeHelpKey(console, input.AsKey())) continue;
     KeyAnswer answer;
     if (input.IsKey()) {
       clicked = 0;

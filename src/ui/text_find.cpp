@@ -52,8 +52,9 @@ std::optional<ScrollState> TextFind::OnKey(const Key& key, const ScrollState& st
     if (!typed) return state;  // left with Esc: nothing moves
     return Start(FindText(*typed), state);
   }
-  if (key.IsTyped('n')) return Step(1, state);
-  if (key.IsTyped('N')) return Step(-1, state);
+  // F3 and Shift+F3 for users of the DOS programs that find so.
+  if (key.IsTyped('n') || key.Is(NamedKey::kF3)) return Step(1, state);
+  if (key.IsTyped('N') || key.Is(NamedKey::kShiftF3)) return Step(-1, state);
   return std::nullopt;
 }
 

@@ -32,8 +32,8 @@ class TextFind {
   // `lines` are the text's lines, which the view's rows show (whole or in pieces).
   TextFind(Console& console, LinesView& view, std::span<const std::string> lines);
 
-  // Acts on a key that is find's (`/`, `n`, `N` typed) and returns the state after it; nothing
-  // for any other key. A message of find's on the top row goes at the next key, find's or not.
+  // Acts on a key that is find's (`/`, `n`, `N` typed; F3, Shift+F3) and returns the state after
+  // it; nothing for any other key. A message of find's on the top row goes at the next key.
   std::optional<ScrollState> OnKey(const Key& key, const ScrollState& state);
 
   // Finds the first occurrence of `find` from the top row shown on (the question's Enter). A text

@@ -2,9 +2,11 @@
 // The Console: the screen buffer plus keyboard (and mouse), tone and clock. The screen operations
 // act on the buffer; a back end supplies the rest and presents the buffer before every wait.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/console/input.h"
 #include "ui/console/keys.h"
@@ -67,8 +69,15 @@ class Console {
   // Sends the screen to the display now (the waits above do it themselves).
   virtual void Present() {}
 
+  // What F1 (and `?` where it is no text) opens: the help of the screen shown, which the screen
+  // sets while it runs (HelpFor); none: nothing to open, and the key is refused as before.
+  using HelpHandler = std::function<void(Console&)>;
+  const HelpHandler& Help() const { return help_; }
+  HelpHandler SetHelp(HelpHandler help) { return std::exchange(help_, std::move(help)); }
+
  private:
   ScreenBuffer screen_;
+  HelpHandler help_;
 };
 
 }  // namespace newskit::ui
