@@ -17,18 +17,6 @@ namespace {
 constexpr std::string_view kNoHomeDirectory[] = {"no such directory (Cfg, Paths)",
                                                  "no directory (Cfg, Paths)"};
 
-// The path in at most `room` columns: whole, or "..." and the longest end of it that starts at a
-// separator (".../NEWS/NKITSAVE.TXT"), or its last characters where no separator leaves room.
-std::string PathThatFits(std::string_view path, std::size_t room) {
-  if (path.size() <= room) return std::string(path);
-  if (room <= 3) return "";
-  std::string_view end = path.substr(path.size() - (room - 3));
-  if (const auto separator = end.find_first_of("/\\"); separator != std::string_view::npos) {
-    end.remove_prefix(separator);
-  }
-  return "..." + std::string(end);
-}
-
 // "C:\HOME\ANN\NKITSAVE.TXT: Permission denied" in the longest wording that fits the notice line
 // whole; where none does, the path is cut from its front beside the shortest, so the save file's
 // own name and the reason stay readable.
@@ -40,7 +28,7 @@ std::string SaveFailureText(std::string_view path, std::span<const std::string_v
   }
   const std::string suffix = ": " + std::string(wordings.back());
   const std::size_t room = ui::kNoticeWidth > suffix.size() ? ui::kNoticeWidth - suffix.size() : 0;
-  return PathThatFits(path, room) + suffix;
+  return ui::PathThatFits(path, room) + suffix;
 }
 
 }  // namespace

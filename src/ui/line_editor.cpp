@@ -183,6 +183,12 @@ LineEditStep EditLine(const LineEditState& state, const Key& key) {
 
 std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
                        std::string_view prompt) {
+  return LineEditor(console, at, maxLength, fg, bg, prompt, {});
+}
+
+std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
+                       std::string_view prompt,
+                       const std::function<void(const std::string& text)>& onChange) {
   const Field field = FieldFor(at, maxLength, prompt);
   console.SetColors(fg, bg);
   WriteOnRow(console, at.row, at.col, prompt);
@@ -209,6 +215,10 @@ std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg
       const auto at = static_cast<std::size_t>(state.position - 1);
       WriteOnRow(console, field.row, field.start + state.position - 1,
                  std::string_view(step.state.text).substr(at, 1));
+    }
+    if (onChange && step.state.text != state.text) {
+      onChange(step.state.text);
+      console.SetColors(fg, bg);
     }
     state = step.state;
   }
