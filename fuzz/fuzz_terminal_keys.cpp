@@ -1,8 +1,8 @@
 // Any stream of ncurses input values (a function key flag and a code), decoded one by one: the
 // decoding is a function of the value alone; a key is one byte other than NUL, or NUL and a scan
 // code the toolkit knows; only a key carries a key string; Ctrl+C and Ctrl+Z as bytes interrupt
-// and suspend, and nothing else does but the suspend key; only a resize or a mouse report is
-// ignored. A function key gives an extended key, Enter or Backspace; a typed character gives its
+// and suspend, and nothing else does but the suspend key; only a resize or the opening of a mouse
+// report is ignored (its rest is read apart, fuzz_mouse_reports). A function key gives an extended key, Enter or Backspace; a typed character gives its
 // CP437 code, Enter, Backspace or the unknown key, and the unknown key only where code page 437
 // has no usable code for it.
 //
@@ -31,10 +31,11 @@ using newskit::fuzz::Require;
 
 namespace {
 
-constexpr std::array<int, 13> kKnownScanCodes = {
+constexpr std::array<int, 16> kKnownScanCodes = {
     keys::kScanHome, keys::kScanUp,   keys::kScanPgUp, keys::kScanLeft,     keys::kScanRight,
     keys::kScanEnd,  keys::kScanDown, keys::kScanPgDn, keys::kScanIns,      keys::kScanDel,
-    keys::kScanCtrlLeft, keys::kScanCtrlRight, keys::kScanUnknown};
+    keys::kScanCtrlLeft, keys::kScanCtrlRight, keys::kScanF1, keys::kScanF3, keys::kScanShiftF3,
+    keys::kScanUnknown};
 
 // Whether code page 437 has a code for the character that a typed key may give: any but NUL
 // and 7Fh (the house sign, whose code is the DEL byte).
@@ -58,7 +59,10 @@ void Check(bool functionKey, std::uint32_t code) {
           (typed ? code == 26 : code == static_cast<std::uint32_t>(KEY_SUSPEND)));
   Require((input.kind == InputKind::kIgnore) ==
           (functionKey && (code == static_cast<std::uint32_t>(KEY_RESIZE) ||
-                           code == static_cast<std::uint32_t>(KEY_MOUSE))));
+                           code == static_cast<std::uint32_t>(KEY_MOUSE) ||
+                           code == static_cast<std::uint32_t>(newskit::ui::terminal::kKeyCodeMouseSgr) ||
+                           code == static_cast<std::uint32_t>(newskit::ui::terminal::kKeyCodeMouseX10))));
+  Require(input.kind != InputKind::kMouse);
   if (key.empty()) return;
 
   Require(key.size() == 1 || key.size() == 2);

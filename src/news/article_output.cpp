@@ -1,5 +1,8 @@
 #include "news/article_output.h"
 
+#include <span>
+#include <string_view>
+
 #include "dos/dos_path.h"
 #include "dos/host_path.h"
 #include "dos/printer.h"
@@ -9,14 +12,23 @@
 namespace newskit::news {
 namespace {
 
-// "C:\HOME\ANN\NKITSAVE.TXT: Permission denied", the path cut from its front to fit the notice
-// line, so the save file's own name and the reason stay readable.
-std::string SaveFailureText(std::string_view path, std::string_view reason) {
-  const std::string suffix = ": " + std::string(reason);
+// A home directory that is not there, and where to set another: the words of the notice, the
+// longest that fits beside the path.
+constexpr std::string_view kNoHomeDirectory[] = {"no such directory (Cfg, Paths)",
+                                                 "no directory (Cfg, Paths)"};
+
+// "C:\HOME\ANN\NKITSAVE.TXT: Permission denied" in the longest wording that fits the notice line
+// whole; where none does, the path is cut from its front beside the shortest, so the save file's
+// own name and the reason stay readable.
+std::string SaveFailureText(std::string_view path, std::span<const std::string_view> wordings) {
+  for (const std::string_view wording : wordings) {
+    if (path.size() + 2 + wording.size() <= ui::kNoticeWidth) {
+      return std::string(path) + ": " + std::string(wording);
+    }
+  }
+  const std::string suffix = ": " + std::string(wordings.back());
   const std::size_t room = ui::kNoticeWidth > suffix.size() ? ui::kNoticeWidth - suffix.size() : 0;
-  std::string shown(path);
-  if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
-  return shown + suffix;
+  return ui::PathThatFits(path, room) + suffix;
 }
 
 }  // namespace
@@ -30,6 +42,7 @@ void SaveArticle(ui::Console& console, const shared::Settings& settings,
                  const std::vector<std::string>& lines) {
   Result<> saved = Success();
   std::string shownPath = SaveFilePath(settings);
+  bool homeMissing = false;
   if (settings.homeDirectory == state.startDosPath) {
     // The start directory is held open: its save file is reached through it, even where its DOS
     // text cannot name it (a path with letters code page 437 lacks).
@@ -40,14 +53,19 @@ void SaveArticle(ui::Console& console, const shared::Settings& settings,
   } else {
     saved = dos::AppendToSaveFile(shownPath, lines);
     // A home directory that does not resolve is told by the host path looked for, which says
-    // where the program looked; a drive other than C: has none and keeps its DOS path.
+    // where the program looked, and where to set another; a drive other than C: has no host path
+    // and keeps its DOS path.
     if (!saved.Ok() && !dos::ResolveExisting(settings.homeDirectory)) {
       if (const auto tried = dos::HostPathTried(shownPath)) shownPath = dos::HostPathInCp437(*tried);
+      homeMissing = true;
     }
   }
   if (!saved.Ok()) {
-    ui::ShowNotice(console, settings.Style(), SaveFailureText(shownPath, saved.Reason()),
-                   settings.noticeSeconds);
+    const std::string reason = saved.Reason();
+    const std::string_view own[] = {reason};
+    const std::string text =
+        homeMissing ? SaveFailureText(shownPath, kNoHomeDirectory) : SaveFailureText(shownPath, own);
+    ui::ShowNotice(console, settings.Style(), text, settings.noticeSeconds);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "dos/command.h"
 #include "dos/dir_listing.h"
+#include "dos/host_path.h"
 #include "dos/start_directory.h"
 #include "packets/work_directory.h"
 #include "ui/file_picker.h"
@@ -18,6 +19,7 @@ namespace {
 
 using shared::ScreenId;
 
+constexpr std::string_view kPacketPattern = "USAT*.ZIP";
 constexpr int kPickerLayout = 2;  // name, size, date and time
 constexpr int kPickerRows = 5;
 
@@ -32,6 +34,15 @@ std::string FailureText(std::string_view archiveName, std::string_view reason) {
   text += ": ";
   text += reason;
   return text;
+}
+
+// Under the notice that no packet was found, where the program looked and for what:
+// "Searched /home/ann/news for USAT*.ZIP", the directory cut from its front to the screen.
+std::string SearchedLine(const dos::StartDirectory& startDirectory, std::string_view pattern) {
+  constexpr std::string_view kLead = "Searched ";
+  const std::string tail = " for " + std::string(pattern);
+  const std::size_t room = ui::kScreenCols - kLead.size() - tail.size();
+  return std::string(kLead) + ui::PathThatFits(dos::HostPathInCp437(startDirectory.HostPath()), room) + tail;
 }
 
 ScreenId ScreenForReadingMode(shared::ReadingMode mode) {
@@ -55,7 +66,7 @@ ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, sh
   const bool atStart = startDirectory.Return();
   ui::ClearToGround(console);
   auto table = std::make_unique<dos::DirTable>();
-  std::string spec = "USAT*.ZIP";
+  std::string spec(kPacketPattern);
   state.packetCount = static_cast<std::int16_t>(dos::ListDirectory(spec, *table, "A"));
   ui::PrintKeyHelp(console, ui::KeyHelp::kScrollWithEnter);
   // Space marks packets, as the design's picker let it; nothing reads the marks.
@@ -64,7 +75,8 @@ ScreenId SelectPacket(ui::Console& console, const shared::Settings& settings, sh
                          .choice;
   if (state.packetCount == 0) {
     LeaveWorkDirectory(startDirectory);
-    Notify(console, settings, "I was unable to locate any Directory Entries,");
+    ui::ShowNotice(console, settings.Style(), "I was unable to locate any Directory Entries,",
+                   settings.noticeSeconds, SearchedLine(startDirectory, kPacketPattern));
     return ScreenId::kMainMenu;
   }
   if (choice == ui::kNoChoice) {

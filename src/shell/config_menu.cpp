@@ -8,6 +8,7 @@
 
 #include "base/blank.h"
 #include "base/capitals.h"
+#include "dos/host_path.h"
 #include "shell/settings_file.h"
 #include "ui/choice_dialog.h"
 #include "ui/ground.h"
@@ -57,6 +58,7 @@ constexpr int kBackgroundDialogBoxType = 7;
 constexpr ui::Rect kDirectoryBox{4, 4, 9, 71};
 constexpr ui::Point kDirectoryField{7, 6};
 constexpr int kDirectoryFieldLength = 64;
+constexpr ui::Point kHostDirectoryLine{8, 6};  // the box's free row, under the field
 
 void ChooseBoxType(ui::Console& console, shared::Settings& settings) {
   const ui::HelpFor help(console, settings.Style(), ui::KeyTableFor(ui::HelpScreen::kChoiceList));
@@ -97,7 +99,31 @@ void ChooseColours(ui::Console& console, shared::Settings& settings) {
                                            settings.windowBackground);
 }
 
-// The field starts empty; Enter alone, or only blanks, takes the default shown above it.
+// The directory a DOS path stands for on this system, and whether it is there: a DOS path such
+// as the default C:\USAT names a directory of the root that a Linux system seldom has.
+std::string HostDirectoryLine(const std::string& dosPath) {
+  constexpr std::string_view kLead = "On this system: ";
+  constexpr std::string_view kMissing = " (no such directory)";
+  const auto tried = dos::HostPathTried(dosPath);
+  if (!tried) return std::string(kLead) + "none (C: is the only drive)";
+  // With a separator at its end the path resolves only to a directory.
+  const bool endsInSeparator = !dosPath.empty() && (dosPath.back() == '\\' || dosPath.back() == '/');
+  const bool there = dos::ResolveExisting(endsInSeparator ? dosPath : dosPath + "\\").has_value();
+  const std::size_t room = kDirectoryFieldLength - kLead.size() - (there ? 0 : kMissing.size());
+  return std::string(kLead) + ui::PathThatFits(dos::HostPathInCp437(*tried), room) +
+         std::string(there ? "" : kMissing);
+}
+
+// The directory the field's answer would set, on the free row: the default's while the field is
+// empty or blank.
+void ShowHostDirectory(ui::Console& console, const ui::WindowStyle& style, const std::string& typed) {
+  std::string line = HostDirectoryLine(IsBlankText(typed) ? std::string(kDefaultDirectory) : Capitals(typed));
+  line.resize(kDirectoryFieldLength, ' ');
+  ui::DirectWrite(console, line, kHostDirectoryLine.row, kHostDirectoryLine.col, style.FrameAttribute());
+}
+
+// The field starts empty; Enter alone, or only blanks, takes the default shown above it. Under
+// the field stands the host directory the answer stands for, as it is typed.
 std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std::string_view title,
                          std::string_view defaultLine) {
   const ui::HelpFor help(console, style, ui::KeyTableFor(ui::HelpScreen::kDirectoryDialog));
@@ -107,8 +133,10 @@ std::string AskDirectory(ui::Console& console, const ui::WindowStyle& style, std
   const int bg = style.windowBackground;
   ui::PrintAt(console, 5, 6, fg, bg, defaultLine);
   ui::PrintAt(console, 6, 6, fg, bg, "Press ENTER to accept, or enter new path: ");
-  const std::string typed =
-      ui::LineEditor(console, kDirectoryField, kDirectoryFieldLength, fg, bg, "");
+  ShowHostDirectory(console, style, "");
+  const std::string typed = ui::LineEditor(
+      console, kDirectoryField, kDirectoryFieldLength, fg, bg, "",
+      [&](const std::string& text) { ShowHostDirectory(console, style, text); });
   return IsBlankText(typed) ? std::string(kDefaultDirectory) : Capitals(typed);
 }
 

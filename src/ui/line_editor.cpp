@@ -186,7 +186,8 @@ LineEditStep EditLine(const LineEditState& state, const Key& key) {
 namespace {
 
 std::optional<std::string> RunLineEditor(Console& console, Point at, int maxLength, int fg, int bg,
-                                         std::string_view prompt, bool escLeaves) {
+                                         std::string_view prompt, bool escLeaves,
+                                         const std::function<void(const std::string& text)>& onChange) {
   const Field field = FieldFor(at, maxLength, prompt);
   console.SetColors(fg, bg);
   WriteOnRow(console, at.row, at.col, prompt);
@@ -217,6 +218,10 @@ std::optional<std::string> RunLineEditor(Console& console, Point at, int maxLeng
       WriteOnRow(console, field.row, field.start + state.position - 1,
                  std::string_view(step.state.text).substr(at, 1));
     }
+    if (onChange && step.state.text != state.text) {
+      onChange(step.state.text);
+      console.SetColors(fg, bg);
+    }
     state = step.state;
   }
 }
@@ -225,12 +230,18 @@ std::optional<std::string> RunLineEditor(Console& console, Point at, int maxLeng
 
 std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
                        std::string_view prompt) {
-  return *RunLineEditor(console, at, maxLength, fg, bg, prompt, false);
+  return *RunLineEditor(console, at, maxLength, fg, bg, prompt, false, {});
+}
+
+std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
+                       std::string_view prompt,
+                       const std::function<void(const std::string& text)>& onChange) {
+  return *RunLineEditor(console, at, maxLength, fg, bg, prompt, false, onChange);
 }
 
 std::optional<std::string> AskLine(Console& console, Point at, int maxLength, int fg, int bg,
                                    std::string_view prompt) {
-  return RunLineEditor(console, at, maxLength, fg, bg, prompt, true);
+  return RunLineEditor(console, at, maxLength, fg, bg, prompt, true, {});
 }
 
 }  // namespace newskit::ui

@@ -5,6 +5,7 @@
 // The editing rules are a plain state and one pure function from a key to the next state, free
 // of the console; LineEditor draws what a step tells it.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ LineEditStep EditLine(const LineEditState& state, const Key& key);
 // cursor hidden.
 std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
                        std::string_view prompt);
+// The same, and `onChange` is told the text each time a key changes it (not at Enter), for a
+// window that shows something of the text as it is typed. What it draws is its own; the field
+// keeps its colours and cursor.
+std::string LineEditor(Console& console, Point at, int maxLength, int fg, int bg,
+                       std::string_view prompt,
+                       const std::function<void(const std::string& text)>& onChange);
 
 // The same field for a question the user may take back: Esc leaves it, and nothing is answered.
 std::optional<std::string> AskLine(Console& console, Point at, int maxLength, int fg, int bg,

@@ -15,11 +15,31 @@ constexpr int kFileErrorExitStatus = 1;
 
 }  // namespace
 
+std::string PathThatFits(std::string_view path, std::size_t room) {
+  if (path.size() <= room) return std::string(path);
+  if (room <= 3) return "";
+  std::string_view end = path.substr(path.size() - (room - 3));
+  if (const auto separator = end.find_first_of("/\\"); separator != std::string_view::npos) {
+    end.remove_prefix(separator);
+  }
+  return "..." + std::string(end);
+}
+
 void ShowNotice(Console& console, const WindowStyle& style, std::string_view text, int seconds) {
+  ShowNotice(console, style, text, seconds, "");
+}
+
+void ShowNotice(Console& console, const WindowStyle& style, std::string_view text, int seconds,
+                std::string_view keyHelpRow) {
   ClearToGround(console);
   DrawBox(console, {9, 15, 11, 65}, style, "[ Notice ]");
   PrintAt(console, 10, 0, kBrightWhite, kRed,
           text.substr(0, std::min(text.size(), std::size_t{kNoticeWidth})));
+  if (!keyHelpRow.empty()) {
+    constexpr int kKeyHelpRow = 23;
+    PrintAt(console, kKeyHelpRow, 0, kBlue, kCyan,
+            keyHelpRow.substr(0, std::min(keyHelpRow.size(), std::size_t{kScreenCols})));
+  }
   Pause(console, seconds);
 }
 

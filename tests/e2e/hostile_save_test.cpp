@@ -29,10 +29,13 @@ struct SaveCase {
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
-// "path: reason" cut from its front to the notice's 49 columns, so the end stays readable.
+// "path: reason" in the notice's 49 columns: a path too long for them loses its front, at a
+// separator, so the end stays readable and no name is shown cut.
 std::string NoticeText(const std::string& path, const std::string& reason) {
   const std::string text = path + ": " + reason;
-  return text.size() <= 49 ? text : "..." + text.substr(text.size() - 46);
+  if (text.size() <= 49) return text;
+  std::string end = text.substr(text.size() - 46);
+  return "..." + end.substr(end.find_first_of("/\\"));
 }
 
 class HostileSaveTest : public HostileRun, public ::testing::WithParamInterface<SaveCase> {};
@@ -69,11 +72,12 @@ TEST_P(HostileSaveTest, FileTellsThePathAndTheReasonAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     HomeDirectories, HostileSaveTest,
     ::testing::Values(
+        // A home directory that is not there: the host path looked for, and where to set another.
         SaveCase{"Missing", [](const fs::path& top) { return DosPathOf(top / "missing"); },
-                 "No such file or directory", false,
+                 "no directory (Cfg, Paths)", false,
                  [](const fs::path& top) { return (top / "missing" / "NKITSAVE.TXT").string(); }},
         SaveCase{"OnDriveD", [](const fs::path&) { return std::string("D:\\NEWS"); },
-                 "No such file or directory", false},
+                 "no directory (Cfg, Paths)", false},
         SaveCase{"WhoseSaveFileIsADirectory",
                  [](const fs::path& top) {
                    fs::create_directories(top / "home" / "NKITSAVE.TXT");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/host_path.h"
 #include "shell/newskit.h"
 #include "shell/settings_file.h"
 #include "support/key_sequence.h"
@@ -291,7 +292,7 @@ const test::GoldenScreen kHomeDirectoryScreen{
         "   │ Default home directory:   C:\\USAT                                │         ",
         "   │ Press ENTER to accept, or enter new path:                        │         ",
         "   │►                                                                ◄│         ",
-        "   │                                                                  │         ",
+        "   │ On this system: /USAT (no such directory)                        │         ",
         "   ╘══════════════════════════════════════════════════════════════════╛         ",
         kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank, kBlank,
         kBlank, kBlank, kBlank, kBlank, kBlank,
@@ -312,6 +313,8 @@ const test::GoldenScreen kHomeDirectoryScreen{
     kLegend};
 
 TEST(ConfigMenu, TheDirectoryDialogsShowTheirDefaultAndAnEmptyField) {
+  // The free row says what C:\USAT stands for here: a host whose root has it shows no golden.
+  if (dos::ResolveExisting("C:\\USAT")) GTEST_SKIP() << "this host has a directory /usat";
   ScriptedConsole console(Keys().Then(Paths()).Type("x").Enter().Enter().Then(Exit()));
   shared::Settings settings = Customised();
   TempDir dir;

@@ -29,5 +29,29 @@ TEST(Notice, ShowsItsTextForTheGivenSecondsAndKeepsTheFrameWhole) {
   }
 }
 
+TEST(Notice, APathTooLongLosesItsFrontAtASeparator) {
+  struct Case {
+    const char* path;
+    std::size_t room;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ann/NKITSAVE.TXT", 22, "/home/ann/NKITSAVE.TXT"},  // it fits
+      {"/home/ann/NKITSAVE.TXT", 21, ".../ann/NKITSAVE.TXT"},
+      {"/home/ann/NKITSAVE.TXT", 19, ".../NKITSAVE.TXT"},  // never "...n/NKITSAVE.TXT"
+      {"C:\\HOME\\ANN\\NKITSAVE.TXT", 20, "...\\ANN\\NKITSAVE.TXT"},
+      {"/a/NKITSAVE.TXT", 15, "/a/NKITSAVE.TXT"},
+      // No separator leaves room: the last characters.
+      {"/home/ann/NKITSAVE.TXT", 12, "...TSAVE.TXT"},
+      {"NOSEPARATORS", 8, "...ATORS"},
+      {"/home", 3, ""},
+      {"/home", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathThatFits(c.path, c.room), c.shown) << c.path << " in " << c.room;
+    EXPECT_LE(PathThatFits(c.path, c.room).size(), c.room);
+  }
+}
+
 }  // namespace
 }  // namespace newskit::ui
