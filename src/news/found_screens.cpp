@@ -43,9 +43,9 @@ std::string SectionName(int number) {
 std::string PacketDate(std::int64_t when) {
   const auto seconds = static_cast<std::time_t>(when);
   std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return "??-??-????";
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+  if (localtime_r(&seconds, &local) == nullptr) return "??" "-??" "-????";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", (local.tm_mon + 1) % 100, local.tm_mday % 100,
                 (local.tm_year + 1900) % 10000);
   return text;
 }

@@ -98,7 +98,7 @@ PickResult PickList(Console& console, Point corner, const WindowStyle& style,
                     std::string_view title, Marking marking, EscKey esc,
                     std::string_view leaveOn) {
   const int count = static_cast<int>(items.size());
-  PickResult result{kNoChoice, 0, std::string(items.size(), '0')};
+  PickResult result{kNoChoice, 0, std::string(items.size(), '0'), Key()};
   if (count == 0) return result;
   std::string& marks = result.marks;
   // No more rows or columns than fit on the screen: text written past its edges would wrap onto
@@ -142,7 +142,7 @@ PickResult PickList(Console& console, Point corner, const WindowStyle& style,
 PickResult PickFromGrowingList(Console& console, Point corner, const WindowStyle& style,
                                std::vector<std::string>& items, int visibleRows, int width,
                                std::string_view title, Growth growth) {
-  PickResult result{kNoChoice, 0, std::string(items.size(), '0')};
+  PickResult result{kNoChoice, 0, std::string(items.size(), '0'), Key()};
   const int rows = std::clamp(visibleRows, 1, kScreenRows - corner.row - 1);
   width = std::clamp(width, 0, std::max(kScreenCols - corner.col - 5, 0));
   result.visibleRows = rows;

@@ -41,13 +41,30 @@ struct KeyAnswer {
   int target = 0;                          // kJump: the entry or line, from 1
   ScrollState moved;                       // kMoved: the handler moved the view itself, to here
 
-  static KeyAnswer Done() { return {Action::kDone}; }
-  static KeyAnswer Handled() { return {Action::kHandled}; }
-  static KeyAnswer Refuse() { return {Action::kRefuse}; }
-  static KeyAnswer Move(ScrollKey movement) { return {Action::kScroll, movement}; }
-  static KeyAnswer JumpTo(int target) { return {Action::kJump, ScrollKey::kOther, target}; }
+  static KeyAnswer Done() { return Of(Action::kDone); }
+  static KeyAnswer Handled() { return Of(Action::kHandled); }
+  static KeyAnswer Refuse() { return Of(Action::kRefuse); }
+  static KeyAnswer Move(ScrollKey movement) {
+    KeyAnswer answer = Of(Action::kScroll);
+    answer.movement = movement;
+    return answer;
+  }
+  static KeyAnswer JumpTo(int target) {
+    KeyAnswer answer = Of(Action::kJump);
+    answer.target = target;
+    return answer;
+  }
   static KeyAnswer Moved(const ScrollState& state) {
-    return {Action::kMoved, ScrollKey::kOther, 0, state};
+    KeyAnswer answer = Of(Action::kMoved);
+    answer.moved = state;
+    return answer;
+  }
+
+ private:
+  static KeyAnswer Of(Action action) {
+    KeyAnswer answer;
+    answer.action = action;
+    return answer;
   }
 };
 

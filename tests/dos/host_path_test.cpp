@@ -125,7 +125,7 @@ TEST_F(HostPathResolution, TheHostPathTriedKeepsWhatWasFoundAndSpellsTheRest) {
 
 TEST(HostPathInCp437, ShowsAQuestionMarkForWhatCodePage437Lacks) {
   EXPECT_EQ(HostPathInCp437("/tmp/caf\xC3\xA9"), "/tmp/caf\x82");
-  EXPECT_EQ(HostPathInCp437("/tmp/\xD0\xBD\xD0\xBE/x"), "/tmp/??/x");  // Cyrillic
+  EXPECT_EQ(HostPathInCp437("/tmp/\xD0\xBD\xD0\xBE/x"), "/tmp/?" "?/x");  // Cyrillic
   EXPECT_EQ(HostPathInCp437("/tmp/bad\xFF"), "/tmp/bad?");             // no UTF-8
   EXPECT_EQ(HostPathInCp437("relative/a"), "relative/a");
 }

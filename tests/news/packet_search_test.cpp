@@ -77,7 +77,9 @@ TEST_P(SectionHits, AreOnePerArticleAndOnePerLineOutsideInLineOrder) {
     EXPECT_EQ(hit.textStart, 0u);
     EXPECT_EQ(hit.section, 10);
     EXPECT_EQ(hit.fileName, "NEWS.USA");
-    if (hit.kind == HitKind::kArticle) EXPECT_EQ(hit.title, c.file[hit.titleLine]);
+    if (hit.kind == HitKind::kArticle) {
+      EXPECT_EQ(hit.title, c.file[hit.titleLine]);
+    }
   }
   EXPECT_EQ(described, c.hits);
 }

@@ -658,11 +658,11 @@ std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const 
                           int fill, bool clear, int cursorRow, int cursorCol) const {
   std::string out;
   Writer writer(*this, state, out);
-  // The colours an erase paints the clear or the rows a scroll brought in with, when chosen.
-  const std::optional<TermCell> fillBlank =
-      fill >= 0 ? std::optional<TermCell>(wanted[static_cast<std::size_t>(fill)]) : std::nullopt;
+  // The colours an erase paints the clear or the rows a scroll brought in with, when chosen (a
+  // plain pointer: GCC's -Wmaybe-uninitialized misreads an optional copied here).
+  const TermCell* const fillBlank = fill >= 0 ? &wanted[static_cast<std::size_t>(fill)] : nullptr;
   if (clear) {
-    if (fillBlank) {
+    if (fillBlank != nullptr) {
       writer.SetPen(Writer::PenRequest{fillBlank->fg, fillBlank->bg, false, std::nullopt, std::nullopt});
     } else {
       writer.PenForErase();
@@ -683,7 +683,7 @@ std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const 
     if (scroll->shift > 0) std::reverse(freed.begin(), freed.end());
     for (const int row : freed) {
       // Not the scroll's own fill, which not every terminal paints as it says, but an erase.
-      if (fillBlank) writer.EraseToEnd(row, 0, *fillBlank);
+      if (fillBlank != nullptr) writer.EraseToEnd(row, 0, *fillBlank);
       writer.PaintRow(row, wanted);
     }
   }
