@@ -151,28 +151,49 @@ TEST_F(ArticlePathTest, ATitleFileThatCannotBeWrittenIsToldWithItsReason) {
     const char* reason;
   };
   for (const Case& c : {Case{"a directory", false, "Is a directory"},
-                        Case{"a read-only file", true, "Permission denied"}}) {
+                        Case{"a work directory it may not write in", true, "Permission denied"}}) {
     SCOPED_TRACE(c.name);
-    if (c.needsOrdinaryUser && ::geteuid() == 0) continue;  // root writes every file
+    if (c.needsOrdinaryUser && ::geteuid() == 0) continue;  // root writes every directory
     fs::remove_all(dir.Path() / "STITLES.OLR");
     WriteHeadlines({"NEWS"});
     if (c.needsOrdinaryUser) {
-      dir.Write("STITLES.OLR", "OLD\r\n");
-      fs::permissions(dir.Path() / "STITLES.OLR", fs::perms::owner_read);
+      fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     } else {
       fs::create_directory(dir.Path() / "STITLES.OLR");
     }
     ScriptedConsole console;
     EXPECT_EQ(Browse(console), ScreenId::kMainMenu);
+    if (c.needsOrdinaryUser) fs::permissions(dir.Path(), fs::perms::owner_all);
     ASSERT_EQ(console.ScreensAtSleeps().size(), 1u);
     const std::string notice = std::string("Cannot write STITLES.OLR: ") + c.reason;
     EXPECT_NE(test::FindOnRow(console.ScreenAtSleep(1), 10, notice), 0) << test::ScreenDump(console.Screen());
     EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "This packet lists no sections."), 0);
     EXPECT_TRUE(reading.sectionTitleList.empty());
     EXPECT_EQ(fs::is_directory(dir.Path() / "STITLES.OLR"), !c.needsOrdinaryUser);
-    if (c.needsOrdinaryUser) {
-      EXPECT_EQ(dir.Read("STITLES.OLR"), "OLD\r\n");
+    if (c.needsOrdinaryUser) EXPECT_FALSE(dir.Exists("STITLES.OLR"));
+  }
+}
+
+// A title file of the work directory is made anew: one left read-only, or a link, does not stop
+// it, and what a link led to is not touched.
+TEST_F(ArticlePathTest, ATitleFileLeftReadOnlyOrALinkIsMadeAnew) {
+  test::TempDir elsewhere;
+  elsewhere.Write("theirs.txt", "theirs\r\n");
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "read-only");
+    fs::remove_all(dir.Path() / "STITLES.OLR");
+    if (link) {
+      fs::create_symlink(elsewhere.Path() / "theirs.txt", dir.Path() / "STITLES.OLR");
+    } else {
+      dir.Write("STITLES.OLR", "OLD\r\n");
+      fs::permissions(dir.Path() / "STITLES.OLR", fs::perms::owner_read);
     }
+    WriteHeadlines({"NEWS"});
+    ScriptedConsole console(Keys().Esc());
+    EXPECT_EQ(Browse(console), ScreenId::kMainMenu);  // Esc on the list of the one section
+    EXPECT_EQ(dir.Read("STITLES.OLR"), "NEWS\r\n");
+    EXPECT_FALSE(fs::is_symlink(dir.Path() / "STITLES.OLR"));
+    EXPECT_EQ(elsewhere.Read("theirs.txt"), "theirs\r\n");
   }
 }
 
