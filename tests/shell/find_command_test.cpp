@@ -157,7 +157,9 @@ TEST_P(FindCommandStatus, SaysWhetherAnythingWasFound) {
   const FindRun run = Find(c.typed, (dir.Path() / c.directory).string());
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.err, c.err);
-  if (c.status != kFoundStatus) EXPECT_EQ(run.out, "");
+  if (c.status != kFoundStatus) {
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
