@@ -306,9 +306,29 @@ std::vector<std::string> WithWord(const std::vector<std::string>& args, const st
   return out;
 }
 
+// bench_find --peak-of PROGRAM ARGS...: runs the program from this small process, its output
+// thrown away, and prints the peak resident size of it (and of its children) in KiB.
+int PeakOf(char** argv) {
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0) _exit(127);
+    ::execvp(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0) return PeakOf(argv + 2);
   const int packets = argc > 1 ? std::atoi(argv[1]) : 300;
   const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
   if (packets < 10 || packets > 9999 || repetitions <= 0) {
@@ -447,18 +467,17 @@ int main(int argc, char** argv) {
   }
 
   // Peak memory: every packet and a tenth of them, on all cores and on one (where one packet is
-  // read at a time).
+  // read at a time). A child's ru_maxrss starts from the resident size of the process it was
+  // made from, so the bench measures through a fresh copy of itself, which starts newskit from a
+  // small process and reports the peak.
   for (const bool pinned : {false, true}) {
     if (pinned && !haveTaskset) continue;
-    const std::vector<std::string> pin = pinned ? std::vector<std::string>{"taskset", "-c", "0"}
-                                                : std::vector<std::string>{};
     const auto peak = [&](const fs::path& directory) {
-      std::vector<std::string> args = pin;
-      for (const std::string& arg : {std::string(NEWSKIT_BINARY), std::string("--find"),
-                                     std::string(kCommonWord), directory.string()}) {
-        args.push_back(arg);
-      }
-      return Run(args).peakKiB;
+      std::vector<std::string> args = {"/proc/self/exe", "--peak-of"};
+      if (pinned) args.insert(args.end(), {"taskset", "-c", "0"});
+      args.insert(args.end(), {NEWSKIT_BINARY, "--find", kCommonWord, directory.string()});
+      Run(args, found.string());
+      return std::atol(Contents(found).c_str());
     };
     const long year = peak(all);
     const long part = peak(tenth);
