@@ -303,7 +303,11 @@ void PacketSearch::SearchPacket(std::size_t index) {
       if (stopping_.load(std::memory_order_relaxed) || !refused(files.outcome.Reason())) return;
     } else {
       for (std::size_t i = 0; i < files.files.size(); ++i) {
-        if (!files.files[i]) continue;
+        // A file where no letter of a hit stands anywhere holds none: it is not even cut into
+        // lines and articles.
+        if (!files.files[i] || text_.NextPossibleAt(*files.files[i], 0) == files.files[i]->size()) {
+          continue;
+        }
         const SectionFile file = SectionFile::FromBytes(std::move(*files.files[i]));
         files.files[i].reset();
         if (!FindInSection(kSectionTable[i].number, file, text_, take)) return;
