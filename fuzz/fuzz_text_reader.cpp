@@ -1,6 +1,6 @@
 // Any bytes as a text file, read by the text reader and by a plain reading of the same bytes
 // written here from the rules of LINE INPUT: both must give the same lines, the same end and the
-// same failure. The reader reads the file by its DOS name, and the same bytes through a stream
+// same failure; the lines of the same bytes held in memory (TextLines) must be the same too. The reader reads the file by its DOS name, and the same bytes through a stream
 // that hands them out in pieces of a size the input chooses, so that the reader's buffer ends
 // anywhere, and that may fail with a read error where the bytes end.
 //
@@ -92,5 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto inPieces = TextFileReader::Adopt(InPieces(bytes, piece, failAtEnd));
   if (!inPieces) std::abort();
   Check(*inPieces, ReadByTheRules(bytes, failAtEnd));
+
+  newskit::dos::TextLines inMemory(bytes);
+  std::vector<std::string> lines;
+  for (std::string_view line; inMemory.Next(line);) lines.emplace_back(line);
+  if (lines != ReadByTheRules(bytes, false).lines) std::abort();
   return 0;
 }

@@ -1,8 +1,10 @@
 // Any bytes as a packet archive: unpacking either fails with a reason that fits the notice line or
 // succeeds with a file, and afterwards the work directory holds only regular files with valid 8.3
 // names (in CP437, which the host name spells in UTF-8), each listed in the result, and nothing
-// else was written.
+// else was written. Read into memory, the same bytes give the same outcome in the same words and,
+// on success, the files the work directory holds, byte for byte.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -47,5 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
+
+  static const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const auto read = newskit::dos::ReadArchive(rootFd, archive.filename().string(),
+                                              [](std::string_view) { return true; });
+  if (read.outcome.Ok() != result.outcome.Ok() || read.outcome.Reason() != result.outcome.Reason()) {
+    std::abort();
+  }
+  std::map<std::string, std::string> inMemory;
+  for (const auto& file : read.files) {
+    if (!inMemory.emplace(newskit::cp437::ToUtf8(file.dosName), file.bytes).second) std::abort();
+  }
+  if (!result.outcome.Ok()) {
+    if (!inMemory.empty()) std::abort();
+    return 0;
+  }
+  std::map<std::string, std::string> onDisk;
+  for (const auto& entry : fs::directory_iterator(work)) {
+    onDisk.emplace(entry.path().filename().string(), newskit::fuzz::ReadFile(entry.path()));
+  }
+  if (inMemory != onDisk) std::abort();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "base/find_text.h"
 
+#include <cstring>
+
 #include "base/cp437.h"
 
 namespace newskit {
@@ -35,6 +37,25 @@ const FoldTable& Folds() {
   return table;
 }
 
+// How common a folded character is in English text, for picking the one whose rare places in a
+// line are the quickest to find: the letters from e (most) to z (least); blanks and punctuation
+// as common as the most common letters, digits and the other characters rarer than any letter.
+int Commonness(char folded) {
+  constexpr std::string_view kLettersByUse = "zqxjkvbpygfwmucldrhsnioate";
+  if (const std::size_t at = kLettersByUse.find(folded); at != std::string_view::npos) {
+    return static_cast<int>(at) + 1;
+  }
+  if (folded == kBlank || folded == '.' || folded == ',' || folded == '-' || folded == '\'') return 26;
+  return 0;
+}
+
+// The place of `byte` at or after `at`, or the end.
+std::size_t NextByte(std::string_view text, char byte, std::size_t at) {
+  const void* found = std::memchr(text.data() + at, byte, text.size() - at);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                          : text.size();
+}
+
 }  // namespace
 
 char FoldCase(char code) { return Folds().folded[static_cast<std::uint8_t>(code)]; }
@@ -48,6 +69,15 @@ FindText::FindText(std::string_view typed) : typed_(typed) {
     } else {
       pieces_ += FoldCase(c);
     }
+  }
+  if (pieces_.front() == kBlank) return;
+  const std::size_t start = std::min(pieces_.find(kBlank), pieces_.size());
+  for (std::size_t i = 1; i < start; ++i) {
+    if (Commonness(pieces_[i]) < Commonness(pieces_[anchorAt_])) anchorAt_ = i;
+  }
+  const auto& folded = Folds().folded;
+  for (int code = 0; code < 256; ++code) {
+    if (folded[static_cast<std::size_t>(code)] == pieces_[anchorAt_]) anchorBytes_ += static_cast<char>(code);
   }
 }
 
@@ -66,12 +96,40 @@ std::optional<std::size_t> FindText::HitAt(std::string_view line, std::size_t at
   return i - at;
 }
 
-std::optional<TextSpan> FindText::FirstIn(std::string_view line, std::size_t from) const {
-  if (pieces_.empty()) return std::nullopt;
+std::optional<TextSpan> FindText::FirstTryingEach(std::string_view line, std::size_t from) const {
   for (std::size_t at = from; at < line.size(); ++at) {
     if (const auto length = HitAt(line, at)) return TextSpan{at, *length};
   }
   return std::nullopt;
+}
+
+std::size_t FindText::NextPossibleAt(std::string_view text, std::size_t from) const {
+  if (from >= text.size()) return text.size();
+  if (anchorBytes_.empty() || anchorBytes_.size() > 2) return from;
+  const std::size_t one = NextByte(text, anchorBytes_[0], from);
+  return anchorBytes_.size() == 2 ? std::min(one, NextByte(text.substr(0, one), anchorBytes_[1], from))
+                                  : one;
+}
+
+std::optional<TextSpan> FindText::FirstIn(std::string_view line, std::size_t from) const {
+  if (pieces_.empty()) return std::nullopt;
+  if (anchorBytes_.empty() || anchorBytes_.size() > 2) return FirstTryingEach(line, from);
+  // A hit that starts at `s` has one of the anchor's bytes at s + anchorAt_: the places of those
+  // bytes, found by memchr in increasing order, give every start worth trying, the first first.
+  const std::size_t size = line.size();
+  if (from >= size || size - from <= anchorAt_) return std::nullopt;
+  const auto next = [&](char byte, std::size_t at) { return NextByte(line, byte, at); };
+  const bool two = anchorBytes_.size() == 2;
+  std::size_t one = next(anchorBytes_[0], from + anchorAt_);
+  std::size_t other = two ? next(anchorBytes_[1], from + anchorAt_) : size;
+  for (;;) {
+    const std::size_t at = std::min(one, other);
+    if (at >= size) return std::nullopt;
+    const std::size_t start = at - anchorAt_;
+    if (const auto length = HitAt(line, start)) return TextSpan{start, *length};
+    if (one == at) one = next(anchorBytes_[0], at + 1);
+    if (two && other == at) other = next(anchorBytes_[1], at + 1);
+  }
 }
 
 std::optional<TextSpan> FindText::LastIn(std::string_view line, std::size_t before) const {

@@ -37,14 +37,26 @@ class FindText {
   std::optional<TextSpan> LastIn(std::string_view line, std::size_t before) const;
   // Whether the line holds a hit.
   bool IsIn(std::string_view line) const { return FirstIn(line).has_value(); }
+  // For looking through many lines at once: the first place at or after `from` in `text` that
+  // one of the text's letters stands at in every hit (so that a line without such a place holds
+  // no hit); `from` itself when no letter serves (a text that begins with a blank), text.size()
+  // when there is none.
+  std::size_t NextPossibleAt(std::string_view text, std::size_t from) const;
 
  private:
   // The length of a hit starting at `at`, or nothing.
   std::optional<std::size_t> HitAt(std::string_view line, std::size_t at) const;
+  // FirstIn trying every position.
+  std::optional<TextSpan> FirstTryingEach(std::string_view line, std::size_t from) const;
 
   std::string typed_;
   // The folded text, each run of blanks one blank.
   std::string pieces_;
+  // For finding hits quickly: the place in a hit of the rarest letter of the text's start (the
+  // pieces before its first blank, which stand at fixed places in every hit), and the one or two
+  // bytes that letter may be in a line; none when the text begins with a blank.
+  std::size_t anchorAt_ = 0;
+  std::string anchorBytes_;
 };
 
 }  // namespace newskit

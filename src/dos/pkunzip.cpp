@@ -29,6 +29,9 @@ namespace newskit::dos {
 namespace {
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
+// The check of the declared sizes reads the central directory and every local header, a few
+// dozen bytes each after a seek: a small block spares reading most of the archive for them.
+constexpr std::size_t kHeaderBlockSize = 4 * 1024;
 // The files being unpacked, until each is whole.
 constexpr std::string_view kTempPrefix = ".pkunzip-";
 
@@ -328,9 +331,9 @@ Result<> WalkEntries(archive* reader, LimitCount& limits, OnFile&& file) {
 
 // Opens the reader on the archive from its first byte; both readers of an unpacking read the one
 // descriptor, which neither closes.
-bool OpenAtStart(archive* reader, int archiveFd) {
+bool OpenAtStart(archive* reader, int archiveFd, std::size_t blockSize) {
   if (lseek(archiveFd, 0, SEEK_SET) != 0) return false;
-  return archive_read_open_fd(reader, archiveFd, kReadBlockSize) == ARCHIVE_OK;
+  return archive_read_open_fd(reader, archiveFd, blockSize) == ARCHIVE_OK;
 }
 
 // The limit the archive's declared sizes exceed, found before anything is written. libarchive's
@@ -344,7 +347,7 @@ std::optional<std::string> DeclaredLimitExceeded(int archiveFd) {
   const std::unique_ptr<archive, ArchiveFree> reader(archive_read_new());
   if (!reader) return std::nullopt;
   archive_read_support_format_zip_seekable(reader.get());
-  if (!OpenAtStart(reader.get(), archiveFd)) return std::nullopt;
+  if (!OpenAtStart(reader.get(), archiveFd, kHeaderBlockSize)) return std::nullopt;
   LimitCount limits;
   const Result<> walked = WalkEntries(reader.get(), limits, [&](archive_entry* entry,
                                                                 const std::string&) {
@@ -382,7 +385,7 @@ Result<> ReadArchiveFiles(int archiveFd, OnFile&& file) {
   if (!reader) return Failure{std::string(kCannotOpenArchive)};
   archive_read_support_format_zip(reader.get());
   archive_read_support_filter_all(reader.get());
-  if (!OpenAtStart(reader.get(), archiveFd)) return Failure{OpenReason(reader.get())};
+  if (!OpenAtStart(reader.get(), archiveFd, kReadBlockSize)) return Failure{OpenReason(reader.get())};
 
   LimitCount limits;
   std::vector<char> buffer(kReadBlockSize);

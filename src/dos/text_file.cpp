@@ -110,15 +110,23 @@ bool TextFileReader::ReadLine(std::string& line) {
   }
 }
 
+// The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
+TextLines::TextLines(std::string_view bytes) : rest_(bytes.substr(0, bytes.find(kCtrlZ))) {}
+
 bool TextLines::Next(std::string_view& line) {
-  if (rest_.empty() || rest_.front() == kCtrlZ) return false;
-  const std::size_t run = TextRun(rest_.data(), rest_.size());
+  if (rest_.empty()) return false;
+  // No Ctrl+Z is left, so only the two line ends are looked for.
+  std::size_t run = rest_.size();
+  if (const void* lf = std::memchr(rest_.data(), '\n', run)) {
+    run = static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
+  }
+  if (const void* cr = std::memchr(rest_.data(), '\r', run)) {
+    run = static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
+  }
   line = rest_.substr(0, std::min(run, kMaxLineLength));
   rest_.remove_prefix(run);
   if (rest_.empty()) return true;
   const char end = rest_.front();
-  // A Ctrl+Z is left in place: it ends the text.
-  if (end == kCtrlZ) return true;
   rest_.remove_prefix(1);
   if (end == '\r' && !rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
   return true;

@@ -51,7 +51,7 @@ class TextFileReader {
 // from elsewhere (an archive's file).
 class TextLines {
  public:
-  explicit TextLines(std::string_view bytes) : rest_(bytes) {}
+  explicit TextLines(std::string_view bytes);
   // The next line without its line end, within the bytes; false when no line is left.
   bool Next(std::string_view& line);
 

@@ -56,10 +56,47 @@ struct LineHit {
   TextSpan span;
 };
 
+// The lines of the file that may hold a hit, found by looking through the whole file at once
+// rather than line by line: those holding a place NextPossibleAt gives.
+std::vector<bool> LinesThatMayHold(const SectionFile& file, const FindText& text) {
+  const std::string_view bytes = file.Bytes();
+  const auto begin = [&](std::size_t line) {
+    return static_cast<std::size_t>(file.Line(line).data() - bytes.data());
+  };
+  const auto end = [&](std::size_t line) { return begin(line) + file.Line(line).size(); };
+  std::vector<bool> may(file.LineCount(), false);
+  std::size_t line = 0;
+  for (std::size_t at = text.NextPossibleAt(bytes, 0); at < bytes.size();) {
+    // The first line from `line` on that ends after `at`.
+    std::size_t low = line;
+    std::size_t high = file.LineCount();
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (end(middle) > at) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    if (low == file.LineCount()) break;
+    line = low;
+    if (at < begin(line)) {
+      at = text.NextPossibleAt(bytes, begin(line));  // `at` ended a line, or was cut off it
+      continue;
+    }
+    may[line] = true;
+    at = text.NextPossibleAt(bytes, end(line));
+    ++line;
+  }
+  return may;
+}
+
 // The first hit in the lines [begin, end) of the file.
-std::optional<LineHit> FirstHitIn(const SectionFile& file, const FindText& text, std::size_t begin,
+std::optional<LineHit> FirstHitIn(const SectionFile& file, const FindText& text,
+                                  const std::vector<bool>& mayHold, std::size_t begin,
                                   std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
+    if (!mayHold[i]) continue;
     if (const auto span = text.FirstIn(file.Line(i))) return LineHit{i, *span};
   }
   return std::nullopt;
@@ -72,36 +109,43 @@ bool FindInSection(int section, const SectionFile& file, const FindText& text, c
   const std::vector<Article>& articles = file.Articles();
   const std::size_t lineCount = file.LineCount();
   // The lines that belong to an article. Articles of one title share the text under its first
-  // line, which is marked once.
+  // line, which is marked once; the texts shared are noted, so that each is searched once.
   std::vector<bool> inArticle(lineCount, false);
   std::vector<bool> textMarked(lineCount + 1, false);
+  std::unordered_map<std::size_t, std::optional<LineHit>> sharedTexts;  // by the text's first line
   for (const Article& article : articles) {
     inArticle[article.titleLine] = true;
-    if (textMarked[article.textBegin]) continue;
+    if (textMarked[article.textBegin]) {
+      sharedTexts.try_emplace(article.textBegin);
+      continue;
+    }
     textMarked[article.textBegin] = true;
     inArticle[article.textBegin - 1] = true;  // the line the text is read under
     for (std::size_t i = article.textBegin; i < article.textEnd; ++i) inArticle[i] = true;
   }
+  std::vector<bool> sharedSearched(sharedTexts.empty() ? 0 : lineCount + 1, false);
+  const std::vector<bool> mayHold = LinesThatMayHold(file, text);
 
   const std::string fileName = FileNameOf(section);
-  // The first hit in each text, by where the text begins: read once however many articles share
-  // it.
-  std::unordered_map<std::size_t, std::optional<LineHit>> textHits;
   std::size_t nextArticle = 0;
   for (std::size_t i = 0; i < lineCount; ++i) {
     std::optional<LineHit> found;
     const Article* article = nullptr;
     if (nextArticle < articles.size() && articles[nextArticle].titleLine == i) {
       article = &articles[nextArticle++];
-      if (const auto span = text.FirstIn(file.Title(*article))) {
+      if (const auto span = mayHold[i] ? text.FirstIn(file.Title(*article)) : std::nullopt) {
         found = LineHit{i, *span};
+      } else if (const auto shared = sharedTexts.find(article->textBegin); shared != sharedTexts.end()) {
+        if (!sharedSearched[article->textBegin]) {
+          shared->second = FirstHitIn(file, text, mayHold, article->textBegin, article->textEnd);
+          sharedSearched[article->textBegin] = true;
+        }
+        found = shared->second;
       } else {
-        auto [known, isNew] = textHits.try_emplace(article->textBegin);
-        if (isNew) known->second = FirstHitIn(file, text, article->textBegin, article->textEnd);
-        found = known->second;
+        found = FirstHitIn(file, text, mayHold, article->textBegin, article->textEnd);
       }
     } else if (!inArticle[i]) {
-      found = FirstHitIn(file, text, i, i + 1);
+      found = FirstHitIn(file, text, mayHold, i, i + 1);
     }
     if (!found) continue;
     FindHit hit;
@@ -202,8 +246,11 @@ Result<std::unique_ptr<PacketSearch>> PacketSearch::Start(dos::PacketDirectory d
   const std::size_t wanted = static_cast<std::size_t>(
       std::max(1, options.threads > 0 ? options.threads : dos::UsableProcessors()));
   const std::size_t threads = std::min(wanted, search->packets_.size());
-  // Two packets per worker: one being read, one read and waiting for the packets before it.
-  search->window_ = 2 * threads;
+  // Each worker reads one packet at a time; the packets searched and not yet handed out hold only
+  // their hits (at most kReadyPerPacket waiting each), so a few of them per worker keep the
+  // workers busy while the first packet not handed out is still being read.
+  search->window_ = 4 * threads;
+  dos::SettleTimeZone();
   for (std::size_t i = 0; i < threads; ++i) {
     try {
       search->workers_.emplace_back([raw = search.get()] { raw->Work(); });
@@ -256,9 +303,13 @@ void PacketSearch::SearchPacket(std::size_t index) {
       if (stopping_.load(std::memory_order_relaxed) || !refused(files.outcome.Reason())) return;
     } else {
       for (std::size_t i = 0; i < files.files.size(); ++i) {
-        if (!files.files[i]) continue;
-        const SectionFile file = SectionFile::FromBytes(*files.files[i]);
-        files.files[i].reset();  // only the file searched is held twice
+        // A file where no letter of a hit stands anywhere holds none: it is not even cut into
+        // lines and articles.
+        if (!files.files[i] || text_.NextPossibleAt(*files.files[i], 0) == files.files[i]->size()) {
+          continue;
+        }
+        const SectionFile file = SectionFile::FromBytes(std::move(*files.files[i]));
+        files.files[i].reset();
         if (!FindInSection(kSectionTable[i].number, file, text_, take)) return;
       }
     }
@@ -283,8 +334,12 @@ SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
       hits.push_back(std::move(hit));
       ++handed_;
     }
+    if (!slot.finished) {
+      slot.ready.clear();  // its worker fills it again
+      break;
+    }
     std::vector<FindHit>().swap(slot.ready);
-    if (stopped_ || !slot.finished) break;
+    if (stopped_) break;
     ++head_;
   }
   workersWait_.notify_all();

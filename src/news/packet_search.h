@@ -29,7 +29,7 @@
 #include "base/find_text.h"
 #include "base/result.h"
 #include "dos/packet_directory.h"
-#include "dos/wake_event.h"
+#include "dos/threads.h"
 #include "news/section_file.h"
 
 namespace newskit::news {

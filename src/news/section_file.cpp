@@ -32,12 +32,16 @@ SectionFile SectionFile::FromLines(std::vector<std::string> lines) {
   return file;
 }
 
-SectionFile SectionFile::FromBytes(std::string_view bytes) {
+SectionFile SectionFile::FromBytes(std::string bytes) {
   SectionFile file;
-  file.bytes_.reserve(bytes.size());
-  dos::TextLines text(bytes);
+  file.bytes_ = std::move(bytes);
+  // Lines of news text run to some 70 bytes; the guess only spares the list regrowing.
+  file.lines_.reserve(file.bytes_.size() / 64);
+  dos::TextLines text(file.bytes_);
   std::string_view line;
-  while (text.Next(line)) file.AddLine(line);
+  while (text.Next(line)) {
+    file.lines_.push_back({static_cast<std::size_t>(line.data() - file.bytes_.data()), line.size()});
+  }
   file.FindArticles();
   return file;
 }
@@ -45,11 +49,6 @@ SectionFile SectionFile::FromBytes(std::string_view bytes) {
 void SectionFile::AddLine(std::string_view line) {
   lines_.push_back({bytes_.size(), line.size()});
   bytes_.append(line);
-}
-
-std::string_view SectionFile::Line(std::size_t index) const {
-  const Span& span = lines_[index];
-  return std::string_view(bytes_).substr(span.offset, span.length);
 }
 
 std::size_t SectionFile::TextEndFrom(std::size_t begin) const {

@@ -35,11 +35,16 @@ class SectionFile {
   // The same over lines already read, for what holds a file's bytes in memory.
   static SectionFile FromLines(std::vector<std::string> lines);
   // The same over a file's bytes held in memory (a file of an archive), cut into lines as a file
-  // read by its name is.
-  static SectionFile FromBytes(std::string_view bytes);
+  // read by its name is; the reading keeps the bytes, line ends and all, rather than a copy.
+  static SectionFile FromBytes(std::string bytes);
 
   std::size_t LineCount() const { return lines_.size(); }
-  std::string_view Line(std::size_t index) const;
+  std::string_view Line(std::size_t index) const {
+    return std::string_view(bytes_.data() + lines_[index].offset, lines_[index].length);
+  }
+  // The bytes every line is a part of, in line order (with or without what ended the lines), for
+  // looking through the whole file at once.
+  std::string_view Bytes() const { return bytes_; }
   const std::vector<Article>& Articles() const { return articles_; }
 
   std::string_view Title(const Article& article) const { return Line(article.titleLine); }

@@ -18,11 +18,15 @@ namespace {
 
 // Packet text for a terminal or a file: every code as its glyph, so that no control code of a
 // packet reaches the terminal (an escape sequence in a packet is shown, never obeyed).
-std::string Shown(std::string_view cp437Text) {
-  std::string out;
-  out.reserve(cp437Text.size());
-  for (const char c : cp437Text) cp437::AppendUtf8(out, cp437::kGlyphs[static_cast<std::uint8_t>(c)]);
-  return out;
+void AppendShown(std::string& out, std::string_view cp437Text) {
+  for (const char c : cp437Text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      out += c;
+    } else {
+      cp437::AppendUtf8(out, cp437::kGlyphs[code]);
+    }
+  }
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -48,14 +52,25 @@ int Refuse(std::FILE* err, const std::string& reason) {
 
 }  // namespace
 
-std::string FindCommandLine(const news::FindHit& hit) {
-  std::string line = hit.archive + ":" + Shown(hit.fileName) + ":";
+void AppendFindCommandLine(std::string& out, const news::FindHit& hit) {
+  out += hit.archive;
+  out += ':';
+  AppendShown(out, hit.fileName);
+  out += ':';
   if (hit.kind == news::HitKind::kArticle) {
-    line += Shown(Trimmed(hit.title));
-    if (!hit.InTitle()) line += " " + Shown(Trimmed(hit.text));
+    AppendShown(out, Trimmed(hit.title));
+    if (hit.InTitle()) return;
+    out += ' ';
   } else {
-    line += std::to_string(hit.line + 1) + ": " + Shown(Trimmed(hit.text));
+    out += std::to_string(hit.line + 1);
+    out += ": ";
   }
+  AppendShown(out, Trimmed(hit.text));
+}
+
+std::string FindCommandLine(const news::FindHit& hit) {
+  std::string line;
+  AppendFindCommandLine(line, hit);
   return line;
 }
 
@@ -83,23 +98,30 @@ int RunFindCommand(std::string_view typed, const char* directory, std::FILE* out
   bool refused = false;
   int writeError = 0;  // the first write that failed
   std::vector<news::FindHit> hits;
+  std::string lines;  // what a poll's hits print, written at once
   for (;;) {
     hits.clear();
     const news::SearchProgress progress = search.Poll(hits);
+    const auto write = [&] {
+      if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() && writeError == 0) {
+        writeError = errno;
+      }
+      lines.clear();
+    };
     for (const news::FindHit& hit : hits) {
       if (hit.kind == news::HitKind::kRefused) {
         // In its place among the hits, also where both go to one terminal.
+        write();
         std::fflush(out);
         std::fprintf(err, "newskit: %s: %s\n", hit.archive.c_str(), hit.reason.c_str());
         refused = true;
       } else {
-        const std::string line = FindCommandLine(hit) + "\n";
-        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() && writeError == 0) {
-          writeError = errno;
-        }
+        AppendFindCommandLine(lines, hit);
+        lines += '\n';
         found = true;
       }
     }
+    write();
     if (progress.done) break;
     pollfd wake{search.WakeDescriptor(), POLLIN, 0};
     int ready = 0;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace newskit {
 namespace {
@@ -59,6 +61,49 @@ TEST(FindText, NextAndPreviousHitsInALine) {
   EXPECT_EQ(find.LastIn(line, 0), std::nullopt);
   EXPECT_TRUE(find.IsIn(line));
   EXPECT_EQ(find.Typed(), "ab");
+}
+
+// The first hit at or after `from` by the rule alone: the leftmost start whose last hit before
+// start + 1 starts there (LastIn tries every place).
+std::optional<TextSpan> FirstByTheRule(const FindText& find, std::string_view line, std::size_t from) {
+  for (std::size_t before = from + 1; before <= line.size(); ++before) {
+    const auto last = find.LastIn(line, before);
+    if (last && last->start >= from) return last;
+  }
+  return std::nullopt;
+}
+
+// FirstIn looks only where the rarest letter of the text's start can stand; it must find what
+// trying every place finds: texts whose rare letter stands first, inside, last, before a blank;
+// texts that begin or end with blanks; capitals and accented letters of both cases; lines full of
+// near misses, hits at the very start and end, and starts past the first hits.
+TEST(FindText, FindsWhatTryingEveryPlaceFinds) {
+  const std::vector<std::string> texts = {
+      "z", "zebra", "blizzard", "Quiz", "jazz band", "  storm", "storm  ", "x y", "caf\x90",
+      "\x90t\x90", "e", "ee", "see", "a.b", "4\xF8", "\xE4igma", "ab ab", "Q  q", "tea zone", "tea  zone  "};
+  const std::vector<std::string> lines = {
+      "", "z", "Z", "zebra", "a zebra, a ZEBRA and zebras", "blizzar blizzard BLIZZARD",
+      "quiz QUIZ Quiz qu iz", "jazz  band jazz band jazzband", "   storm   storm  ", "x y x  y xy",
+      "caf\x82 CAF\x90 caf\x90", "\x82t\x82 \x90T\x90", "eeeeee", "seesee sEe", "a.b a,b A.B",
+      "4\xF8 4\xF8", "\xE5igma \xE4IGMA", "ab ab  ab abab", "q Q  q  Q", "tea zone tea   zone teazone TEA ZONE",
+      std::string(300, 'z')};
+  for (const std::string& typed : texts) {
+    const FindText find(typed);
+    for (const std::string& line : lines) {
+      for (std::size_t from = 0; from <= line.size() + 1; ++from) {
+        const auto first = find.FirstIn(line, from);
+        EXPECT_EQ(first, FirstByTheRule(find, line, from))
+            << "'" << typed << "' in '" << line << "' from " << from;
+        // Where no letter of a hit can stand from `from` on, no hit starts there.
+        const std::size_t possible = find.NextPossibleAt(line, from);
+        EXPECT_GE(possible, std::min(from, line.size()));
+        EXPECT_LE(possible, line.size());
+        if (possible == line.size()) {
+          EXPECT_EQ(first, std::nullopt) << "'" << typed << "' in '" << line << "' from " << from;
+        }
+      }
+    }
+  }
 }
 
 TEST(FoldCase, KeepsWhatIsNoLetter) {

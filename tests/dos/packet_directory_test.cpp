@@ -12,11 +12,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dos/wake_event.h"
+#include "dos/threads.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 
@@ -144,6 +145,24 @@ TEST(UsableProcessors, FollowTheAffinity) {
   ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
   EXPECT_EQ(UsableProcessors(), 1);
   ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+}
+
+// Unset, TZ becomes the zone the C library reads anyway; set, it stays as the user set it.
+TEST(SettleTimeZone, SetsTheDefaultZoneOnlyWhereNoneIsSet) {
+  const char* before = std::getenv("TZ");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  ::unsetenv("TZ");
+  SettleTimeZone();
+  ASSERT_NE(std::getenv("TZ"), nullptr);
+  EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+  ::setenv("TZ", "Europe/Paris", 1);
+  SettleTimeZone();
+  EXPECT_STREQ(std::getenv("TZ"), "Europe/Paris");
+  if (saved) {
+    ::setenv("TZ", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
 }
 
 }  // namespace

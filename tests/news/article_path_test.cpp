@@ -170,7 +170,9 @@ TEST_F(ArticlePathTest, ATitleFileThatCannotBeWrittenIsToldWithItsReason) {
     EXPECT_EQ(test::FindRow(console.ScreenAtSleep(1), "This packet lists no sections."), 0);
     EXPECT_TRUE(reading.sectionTitleList.empty());
     EXPECT_EQ(fs::is_directory(dir.Path() / "STITLES.OLR"), !c.needsOrdinaryUser);
-    if (c.needsOrdinaryUser) EXPECT_FALSE(dir.Exists("STITLES.OLR"));
+    if (c.needsOrdinaryUser) {
+      EXPECT_FALSE(dir.Exists("STITLES.OLR"));
+    }
   }
 }
 

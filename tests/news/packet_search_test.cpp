@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"", "24-HOUR STORM LINE:", "", "Real:", "  text"},
                     "storm",
                     {"line 1 [8+5]"}},
+        SectionCase{"ATextThatBeginsWithABlank",
+                    {"", "T:", "  storm one", "stormy", "", " storm  outside"},
+                    " storm",
+                    {"article 1: line 2 [0+7]", "line 5 [0+6]"}},
         SectionCase{"NothingFound", {"", "T:", "  text", "banner"}, "storm", {}},
         SectionCase{"BlanksAloneFindNothing", {"", "T:", "  text with  blanks"}, "  ", {}},
         SectionCase{"AnEmptyFile", {}, "storm", {}}),
@@ -154,6 +158,19 @@ TEST(SectionHitsKept, ALongLineKeepsThePartAroundItsHit) {
   EXPECT_EQ(start.textStart, 0u);
   EXPECT_EQ(start.text.size(), kMaxHitText);
   EXPECT_EQ(start.span, (TextSpan{0, 5}));
+}
+
+// A file read from its bytes keeps its line ends and the part of a line past 32,767 bytes between
+// its lines: a hit there is in no line, and the lines around it keep their own hits.
+TEST(SectionHitsKept, AreFoundInTheLinesOfAFileReadFromItsBytes) {
+  std::string longLine(40'000, 'x');
+  longLine.replace(35'000, 5, "STORM");  // past what a line keeps
+  const SectionFile file = SectionFile::FromBytes(
+      "storm first\r\n" + longLine + "\r\nno\rstorm after a lone CR\n\r\nlast storm");
+  ASSERT_EQ(file.LineCount(), 6u);
+  Lines described;
+  for (const FindHit& hit : HitsOf(file, "storm")) described.push_back(Describe(hit));
+  EXPECT_EQ(described, (Lines{"line 0 [0+5]", "line 3 [0+5]", "line 5 [5+5]"}));
 }
 
 TEST(SectionHitsKept, StopWhenTheTakerSaysSo) {

@@ -1,11 +1,13 @@
 #pragma once
+// What the program's worker threads need of the host: a descriptor that wakes a thread waiting in
+// poll(2), the processors they may run on, and a time zone read once.
+
+namespace newskit::dos {
+
 // A descriptor that worker threads make readable to wake a thread waiting in poll(2) (the
 // console's wait for a key, the command line's wait for hits), and that the woken thread makes
 // quiet again before it looks at what is new. Signalling a second time before the clearing costs
 // nothing and wakes once.
-
-namespace newskit::dos {
-
 class WakeEvent {
  public:
   WakeEvent();
@@ -28,5 +30,12 @@ class WakeEvent {
 
 // The processors this process may run on (its CPU affinity, as taskset sets it), at least 1.
 int UsableProcessors();
+
+// Without TZ the C library looks at /etc/localtime again at every conversion of a time, holding a
+// lock of the whole process meanwhile, and the archive library converts the time of every entry
+// it reads: threads reading archives at once would wait on each other there. Where TZ is not
+// set, this sets it to the zone the C library uses anyway (":/etc/localtime"), which it then reads
+// once. Call it while no other thread runs, before starting workers; later calls change nothing.
+void SettleTimeZone();
 
 }  // namespace newskit::dos

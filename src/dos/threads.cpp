@@ -1,10 +1,11 @@
-#include "dos/wake_event.h"
+#include "dos/threads.h"
 
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 namespace newskit::dos {
@@ -37,6 +38,10 @@ int UsableProcessors() {
   }
   const unsigned all = std::thread::hardware_concurrency();
   return all > 0 ? static_cast<int>(all) : 1;
+}
+
+void SettleTimeZone() {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
 }
 
 }  // namespace newskit::dos

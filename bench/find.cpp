@@ -1,0 +1,496 @@
+// Find in every packet: `newskit --find` over a year of packets against `ugrep -z -i -F -c` (which
+// searches inside ZIP archives) and `zipgrep -i -c` on the same archives, in one run, taking
+// turns, first with all cores, then with one core each (taskset -c 0, newskit and ugrep alone:
+// zipgrep runs a shell, unzip and egrep for every file of every archive, which on one core takes
+// minutes). Two words: one the generator puts in about a third of the articles, one it puts
+// nowhere. Then newskit's peak memory (ru_maxrss from wait4) for all the packets and for a tenth
+// of them: the search holds the archives being read, not all of them.
+//
+// The packets are written by this bench into a temporary directory, removed at the end: 21
+// section files each (a headline file of section headers and headlines, and 20 section files of
+// articles: a blank line, a title in capitals ending in ":", lines of prose wrapped at 72
+// columns), about 1 MB of text a packet, deflated. The prose is words drawn from a vocabulary of
+// made-up words by a Zipf law, with the common English words among them, so that it compresses
+// about as news text does.
+//
+// A reference that is not installed is skipped, and the bench says so.
+//
+// Usage: bench_find [packets] [repetitions]   (defaults 300 and 5); with BENCH_FIND_KEEP set in
+// the environment the packets are left in place, for profiling.
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "news/section_table.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kCommonWord = "blizzard";
+constexpr const char* kNowhereWord = "quixotry";
+constexpr std::size_t kSectionBytes = 50'000;   // each of the 20 section files
+constexpr std::size_t kHeadlineBytes = 20'000;
+constexpr int kLineWidth = 72;
+
+// ---------------------------------------------------------------------------------------------
+// The packets
+
+class Vocabulary {
+ public:
+  Vocabulary() {
+    static const char* const kCommon[] = {
+        "the", "of", "and", "to", "a", "in", "that", "is", "for", "it", "on", "was", "with",
+        "he", "as", "at", "by", "this", "had", "from", "but", "not", "are", "or", "have", "an",
+        "they", "which", "one", "were", "all", "we", "their", "has", "been", "would", "will",
+        "more", "said", "there", "new", "after", "about", "year", "two", "state", "city",
+        "officials", "people", "first", "last", "week", "police", "market", "company", "percent",
+        "million", "president", "government", "school", "county", "report", "weather", "storm"};
+    for (const char* word : kCommon) words_.emplace_back(word);
+    static const char* const kOnsets[] = {"b", "c", "d", "f", "g", "h", "l", "m", "n", "p", "r",
+                                          "s", "t", "v", "w", "br", "cl", "dr", "gr", "pl",
+                                          "st", "tr", "sh", "ch", "th"};
+    static const char* const kVowels[] = {"a", "e", "i", "o", "u", "ea", "ou", "ai", "io"};
+    static const char* const kCodas[] = {"", "", "n", "r", "s", "t", "l", "nd", "st", "ck", "m"};
+    std::mt19937 random(1222);
+    while (words_.size() < 6000) {
+      std::string word;
+      const int syllables = 1 + static_cast<int>(random() % 4);
+      for (int s = 0; s < syllables; ++s) {
+        word += kOnsets[random() % std::size(kOnsets)];
+        word += kVowels[random() % std::size(kVowels)];
+        word += kCodas[random() % std::size(kCodas)];
+      }
+      // Neither word looked for may come out of the vocabulary, whole or in part.
+      if (word.find(kCommonWord) != std::string::npos || word.find(kNowhereWord) != std::string::npos) {
+        continue;
+      }
+      words_.push_back(word);
+    }
+    // Zipf: the n-th word's weight 1/n.
+    double total = 0;
+    for (std::size_t n = 1; n <= words_.size(); ++n) total += 1.0 / static_cast<double>(n);
+    double sum = 0;
+    for (std::size_t n = 1; n <= words_.size(); ++n) {
+      sum += 1.0 / static_cast<double>(n) / total;
+      cumulative_.push_back(sum);
+    }
+  }
+
+  const std::string& Draw(std::mt19937& random) const {
+    const double at = std::uniform_real_distribution<double>(0, 1)(random);
+    const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), at);
+    return words_[std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()),
+                                        words_.size() - 1)];
+  }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<double> cumulative_;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct PacketStats {
+  std::size_t textBytes = 0;
+  std::size_t articles = 0;
+  std::size_t articlesWithWord = 0;
+};
+
+// A paragraph of prose wrapped into indented lines; `word` goes in once when given.
+void AppendProse(std::string& out, const Vocabulary& words, std::mt19937& random, int lines,
+                 bool withWord) {
+  const int wordAt = withWord ? static_cast<int>(random() % static_cast<unsigned>(lines * 10)) : -1;
+  int count = 0;
+  for (int line = 0; line < lines; ++line) {
+    std::string text = "  ";
+    bool sentenceStart = line == 0;
+    while (text.size() < kLineWidth - 12) {
+      std::string word = count++ == wordAt ? std::string(kCommonWord) : words.Draw(random);
+      if (sentenceStart) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+      sentenceStart = random() % 12 == 0;
+      text += word;
+      text += sentenceStart ? ". " : " ";
+    }
+    if (wordAt >= count && line == lines - 1) text += std::string(kCommonWord) + " ";
+    text.back() = '.';
+    out += text + "\r\n";
+  }
+}
+
+std::string SectionFile(const Vocabulary& words, std::mt19937& random, std::string_view banner,
+                        PacketStats& stats) {
+  std::string out = std::string(banner) + "\r\n";
+  while (out.size() < kSectionBytes) {
+    out += "\r\n";
+    const int titleWords = 2 + static_cast<int>(random() % 4);
+    std::string title;
+    for (int i = 0; i < titleWords; ++i) title += (i ? " " : "") + Upper(words.Draw(random));
+    out += title + ":\r\n";
+    const bool withWord = random() % 3 == 0;
+    AppendProse(out, words, random, 3 + static_cast<int>(random() % 8), withWord);
+    ++stats.articles;
+    if (withWord) ++stats.articlesWithWord;
+  }
+  stats.textBytes += out.size();
+  return out;
+}
+
+std::string HeadlineFile(const Vocabulary& words, std::mt19937& random, PacketStats& stats) {
+  std::string out = "USA TODAY NEWS PACKET\r\n\r\n\r\n\r\n";
+  while (out.size() < kHeadlineBytes) {
+    for (const auto& row : newskit::news::kSectionTable) {
+      if (row.header.empty()) continue;
+      out += std::string(row.header) + "\r\n";
+      for (int i = 0; i < 5; ++i) {
+        std::string headline = " ";
+        for (int w = 0; w < 8; ++w) headline += words.Draw(random) + " ";
+        out += headline + "\r\n";
+      }
+    }
+  }
+  stats.textBytes += out.size();
+  return out;
+}
+
+bool WritePacket(const fs::path& path, int number, const Vocabulary& words, PacketStats& stats) {
+  std::mt19937 random(static_cast<unsigned>(number) * 7919u + 1);
+  archive* zip = archive_write_new();
+  archive_write_set_format_zip(zip);
+  bool ok = archive_write_open_filename(zip, path.c_str()) == ARCHIVE_OK;
+  for (const auto& row : newskit::news::kSectionTable) {
+    if (!ok) break;
+    const std::string text = row.number == 1 ? HeadlineFile(words, random, stats)
+                                              : SectionFile(words, random, row.viewTitle, stats);
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, Upper(std::string(row.fileName)).c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(text.size()));
+    ok = archive_write_header(zip, entry) == ARCHIVE_OK &&
+         archive_write_data(zip, text.data(), text.size()) == static_cast<la_ssize_t>(text.size());
+    archive_entry_free(entry);
+  }
+  ok = archive_write_close(zip) == ARCHIVE_OK && ok;
+  archive_write_free(zip);
+  // A packet a day, the first of the year oldest.
+  const timespec times[2] = {{0, UTIME_OMIT}, {1'735'689'600 + number * 86'400, 0}};
+  return ok && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+int Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running the programs
+
+struct Measured {
+  bool ran = false;
+  int status = -1;
+  double seconds = 0;     // wall clock
+  double cpuSeconds = 0;  // user + system of the program and its children
+  long peakKiB = 0;       // the largest resident set of the program or of a child
+};
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// Runs argv without a shell, standard input from `input` (or /dev/null), standard output into
+// `output` (or /dev/null), standard error to /dev/null.
+Measured Run(const std::vector<std::string>& args, const std::string& output = "/dev/null",
+             const std::string& input = "/dev/null") {
+  Measured measured;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return measured;
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  measured.ran = WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  measured.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  measured.peakKiB = usage.ru_maxrss;
+  return measured;
+}
+
+bool Installed(const std::string& program, const std::string& versionOption = "--version") {
+  return Run({program, versionOption}).ran;
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// The sum of the counts that end the lines of grep -c output ("...:12").
+std::size_t SumOfCounts(const std::string& text) {
+  std::size_t sum = 0;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t colon = line.find_last_of(':');
+    if (colon != std::string::npos) sum += std::strtoul(line.c_str() + colon + 1, nullptr, 10);
+  }
+  return sum;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Tool {
+  std::string name;
+  std::vector<std::string> args;  // the word stands where "WORD" is
+  std::string input = "/dev/null";
+  std::vector<double> seconds = {};
+  std::vector<double> cpu = {};
+  std::vector<int> statuses = {};
+};
+
+std::vector<std::string> WithWord(const std::vector<std::string>& args, const std::string& word) {
+  std::vector<std::string> out;
+  for (const std::string& arg : args) out.push_back(arg == "WORD" ? word : arg);
+  return out;
+}
+
+// bench_find --peak-of PROGRAM ARGS...: runs the program from this small process, its output
+// thrown away, and prints the peak resident size of it (and of its children) in KiB.
+int PeakOf(char** argv) {
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0) _exit(127);
+    ::execvp(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--peak-of") == 0) return PeakOf(argv + 2);
+  const int packets = argc > 1 ? std::atoi(argv[1]) : 300;
+  const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (packets < 10 || packets > 9999 || repetitions <= 0) {
+    std::fprintf(stderr, "usage: bench_find [10 <= packets <= 9999] [repetitions > 0]\n");
+    return 1;
+  }
+  std::string base = (fs::temp_directory_path() / "newskit-bench-find-XXXXXX").string();
+  if (mkdtemp(base.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path all = fs::path(base) / "year";
+  const fs::path tenth = fs::path(base) / "tenth";
+  fs::create_directory(all);
+  fs::create_directory(tenth);
+
+  // The packets, written by as many threads as there are cores.
+  const Vocabulary words;
+  std::vector<PacketStats> stats(static_cast<std::size_t>(packets));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> writers;
+  const auto start = Clock::now();
+  for (int t = 0; t < Processors(); ++t) {
+    writers.emplace_back([&] {
+      for (int n = next++; n < packets; n = next++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "USAT%04d.ZIP", n + 1);
+        if (!WritePacket(all / name, n + 1, words, stats[static_cast<std::size_t>(n)])) failed = true;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  if (failed) {
+    std::fprintf(stderr, "bench_find: cannot write the packets in %s\n", base.c_str());
+    fs::remove_all(base);
+    return 1;
+  }
+  PacketStats total;
+  std::uintmax_t archiveBytes = 0;
+  std::vector<std::string> archives;
+  for (const auto& entry : fs::directory_iterator(all)) archives.push_back(entry.path().string());
+  std::sort(archives.begin(), archives.end());
+  for (const std::string& archive : archives) archiveBytes += fs::file_size(archive);
+  for (const PacketStats& s : stats) {
+    total.textBytes += s.textBytes;
+    total.articles += s.articles;
+    total.articlesWithWord += s.articlesWithWord;
+  }
+  // A tenth of the packets, as links to the same files.
+  for (std::size_t i = 0; i < archives.size() / 10; ++i) {
+    fs::create_hard_link(archives[i], tenth / fs::path(archives[i]).filename());
+  }
+  const int cores = Processors();
+  std::printf("packets: %d archives, %.1f MB of text, %.1f MB compressed, written in %.1f s\n",
+              packets, static_cast<double>(total.textBytes) / 1e6,
+              static_cast<double>(archiveBytes) / 1e6,
+              std::chrono::duration<double>(Clock::now() - start).count());
+  std::printf("articles: %zu, %zu (%.1f %%) holding \"%s\"; \"%s\" in none\n", total.articles,
+              total.articlesWithWord,
+              100.0 * static_cast<double>(total.articlesWithWord) / static_cast<double>(total.articles),
+              kCommonWord, kNowhereWord);
+  std::printf("cores: %d; repetitions: %d, the tools taking turns; times are medians\n", cores,
+              repetitions);
+
+  const std::string list = (fs::path(base) / "archives.list").string();
+  {
+    std::ofstream out(list, std::ios::binary);
+    for (const std::string& archive : archives) out << archive << '\0';
+  }
+  const bool haveUgrep = Installed("ugrep");
+  const bool haveZipgrep = Installed("unzip", "-v") && Installed("egrep") && Installed("xargs");
+  const bool haveTaskset = Installed("taskset");
+  if (!haveUgrep) std::printf("ugrep: not installed (Debian package ugrep): skipped\n");
+  if (!haveZipgrep) std::printf("zipgrep: unzip, egrep or xargs not installed: skipped\n");
+  if (!haveTaskset) std::printf("taskset: not installed (util-linux): the one-core runs skipped\n");
+
+  std::vector<std::string> ugrepArgs = {"ugrep", "-z", "-i", "-F", "-c", "WORD"};
+  ugrepArgs.insert(ugrepArgs.end(), archives.begin(), archives.end());
+  const std::string cpus = std::to_string(cores);
+  std::vector<Tool> allCores = {Tool{.name = "newskit --find",
+                                      .args = {NEWSKIT_BINARY, "--find", "WORD", all.string()}}};
+  if (haveUgrep) allCores.push_back(Tool{.name = "ugrep -z -i -F -c", .args = ugrepArgs});
+  if (haveZipgrep) {
+    allCores.push_back(
+        Tool{.name = "zipgrep -i -c (xargs -P " + cpus + ")",
+             .args = {"xargs", "-0", "-P", cpus, "-n", "1", "zipgrep", "-i", "-c", "WORD"},
+             .input = list});
+  }
+  std::vector<Tool> oneCore;
+  if (haveTaskset) {
+    for (const Tool& tool : allCores) {
+      if (tool.name.rfind("zipgrep", 0) == 0) continue;
+      Tool pinned = tool;
+      pinned.name = "taskset -c 0 " + tool.name;
+      pinned.args.insert(pinned.args.begin(), {"taskset", "-c", "0"});
+      oneCore.push_back(pinned);
+    }
+  }
+
+  // What each finds, once, into files: newskit's lines and grep's counts.
+  const fs::path found = fs::path(base) / "found";
+  Run(WithWord(allCores[0].args, kCommonWord), found.string());
+  const std::string newskitLines = Contents(found);
+  std::size_t ugrepCount = 0;
+  if (haveUgrep) {
+    Run(WithWord(ugrepArgs, kCommonWord), found.string());
+    ugrepCount = SumOfCounts(Contents(found));
+  }
+  std::printf("\"%s\": newskit lists %zu hits (one per article), ugrep counts %zu lines\n",
+              kCommonWord, Lines(newskitLines), ugrepCount);
+
+  for (const char* word : {kCommonWord, kNowhereWord}) {
+    for (std::vector<Tool>* group : {&allCores, &oneCore}) {
+      for (Tool& tool : *group) tool.seconds.clear(), tool.cpu.clear(), tool.statuses.clear();
+      for (int r = 0; r < repetitions; ++r) {
+        for (Tool& tool : *group) {
+          const Measured m = Run(WithWord(tool.args, word), "/dev/null", tool.input);
+          tool.seconds.push_back(m.seconds);
+          tool.cpu.push_back(m.cpuSeconds);
+          tool.statuses.push_back(m.status);
+        }
+      }
+      if (group->empty()) continue;
+      std::printf("\n\"%s\", %s:\n", word, group == &allCores ? "all cores" : "one core");
+      const double newskit = Median((*group)[0].seconds);
+      double ugrep = 0;
+      for (const Tool& tool : *group) {
+        const double median = Median(tool.seconds);
+        if (tool.name.find("ugrep") != std::string::npos) ugrep = median;
+        std::printf("  %-36s %8.3f s wall  %8.3f s cpu  exit %d\n", tool.name.c_str(), median,
+                    Median(tool.cpu), tool.statuses.front());
+      }
+      if (ugrep > 0) std::printf("  ratio newskit / ugrep: %.2f\n", newskit / ugrep);
+    }
+  }
+
+  // Peak memory: every packet and a tenth of them, on all cores and on one (where one packet is
+  // read at a time). A child's ru_maxrss starts from the resident size of the process it was
+  // made from, so the bench measures through a fresh copy of itself, which starts newskit from a
+  // small process and reports the peak.
+  for (const bool pinned : {false, true}) {
+    if (pinned && !haveTaskset) continue;
+    const auto peak = [&](const fs::path& directory) {
+      std::vector<std::string> args = {"/proc/self/exe", "--peak-of"};
+      if (pinned) args.insert(args.end(), {"taskset", "-c", "0"});
+      args.insert(args.end(), {NEWSKIT_BINARY, "--find", kCommonWord, directory.string()});
+      Run(args, found.string());
+      return std::atol(Contents(found).c_str());
+    };
+    const long year = peak(all);
+    const long part = peak(tenth);
+    std::printf("\npeak RSS of newskit --find \"%s\", %s: %ld KiB for %d packets, %ld KiB for %zu "
+                "(ratio %.2f)\n",
+                kCommonWord, pinned ? "one core" : "all cores", year, packets, part,
+                archives.size() / 10,
+                part > 0 ? static_cast<double>(year) / static_cast<double>(part) : 0.0);
+  }
+  if (std::getenv("BENCH_FIND_KEEP") != nullptr) {
+    std::printf("packets kept in %s\n", base.c_str());
+  } else {
+    fs::remove_all(base);
+  }
+  return 0;
+}
