@@ -90,7 +90,9 @@ ScreenId AskFindInPacket(ui::Console& console, shared::Settings& settings, Readi
   const std::optional<std::string> typed = ui::AskFindText(console);
   if (!typed) return back;
   const FindText text(*typed);
-  PacketHits found = FindInPacket(ReadUnpackedPacket(), text);
+  // Read once for the packet: a later find answers from memory.
+  if (!reading.packetSections) reading.packetSections = ReadUnpackedPacket();
+  PacketHits found = FindInPacket(*reading.packetSections, text);
   if (found.hits.empty()) {
     ui::ShowNotice(console, settings.Style(), "Not found: " + text.Typed(), settings.noticeSeconds);
     return back;
@@ -241,6 +243,7 @@ ScreenId FoundList(ui::Console& console, shared::Settings& settings, ReadingStat
 ScreenId OpenFound(ui::Console& console, shared::Settings& settings, ReadingState& reading) {
   // A packet just unpacked: its section list anew, as the section browser would read it.
   if (ExtractSectionTitles().Ok()) reading.sectionTitleList = LoadSectionTitles();
+  reading.packetSections.reset();
   return OpenHit(console, settings, reading,
                  reading.found.hits[static_cast<std::size_t>(reading.found.chosen - 1)]);
 }

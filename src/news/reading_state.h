@@ -31,6 +31,9 @@ struct ReadingState {
   int currentArticle = 0;
   // The text of the article shown last, which File and Print act on.
   std::vector<std::string> articleText;
+  // The section files of the unpacked packet as find in the packet read them, kept for the next
+  // find; read again after the section browser's entry (a packet unpacked since).
+  std::optional<std::vector<PacketSection>> packetSections;
   // The view title of the section chosen last in the section menu ("Sports").
   std::string sectionViewTitle;
 

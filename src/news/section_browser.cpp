@@ -34,6 +34,7 @@ ScreenId SectionBrowser(ui::Console& console, shared::Settings& settings, Readin
     return ScreenId::kMainMenu;
   }
   reading.sectionTitleList = LoadSectionTitles();
+  reading.packetSections.reset();  // the packet may be another one now
   return SectionList(console, settings, reading);
 }
 
