@@ -87,7 +87,7 @@ TEST_F(FindEverywhereTest, EscStopsASearchOfManyPacketsKeepingWhatItFound) {
   std::string story;
   for (int i = 0; i < 1500; ++i) story += "The harbour board met again today about the ferry. ";
   for (int n = 0; n < 300; ++n) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "USAT%04d.ZIP", n);
     test::WriteZip(Start() / name, {{"HEADLINE.USA", kHeadline}, {"NEWS.USA", News(story)}});
   }

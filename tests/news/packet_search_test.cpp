@@ -246,7 +246,7 @@ class EveryPacketTest : public ::testing::Test {
   // Packets 1 to `count`, packet n dated n days on; every `refusedEvery`th one damaged.
   void WritePackets(int count, int refusedEvery = 0) {
     for (int n = 1; n <= count; ++n) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "USAT%04d.ZIP", n);
       if (refusedEvery != 0 && n % refusedEvery == 0) {
         dir.Write(std::string("packets/") + name, "no archive, a text");
