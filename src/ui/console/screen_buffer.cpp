@@ -173,11 +173,9 @@ void ScreenBuffer::ScrollRect(int top, int left, int bottom, int right, int line
   const int height = bottom - top + 1;
   const int shift = std::min(lines, height);
   const auto copyRow = [&](int to, int from) {
-    for (int c = left; c <= right; ++c) CellAt(to, c) = CellAt(from, c);
+    std::copy_n(&CellAt(from, left), right - left + 1, &CellAt(to, left));
   };
-  const auto blankRow = [&](int r) {
-    for (int c = left; c <= right; ++c) CellAt(r, c) = Cell{' ', fill};
-  };
+  const auto blankRow = [&](int r) { std::fill_n(&CellAt(r, left), right - left + 1, Cell{' ', fill}); };
   if (direction == ScrollDirection::kUp) {
     for (int r = top; r + shift <= bottom; ++r) copyRow(r, r + shift);
     for (int r = bottom - shift + 1; r <= bottom; ++r) blankRow(r);

@@ -470,11 +470,11 @@ void TerminalConsole::Present() {
     painter_->Reset(LINES, COLS);
     picture_.Lay(LINES, COLS, layout.top, layout.left, layout.tooSmall ? 0 : layout.rows);
   }
-  terminal::Changes cellChanges;  // every cell, unless the picture says what changed
+  const terminal::Changes* cellChanges = &everyCell_;
   if (layout.tooSmall) {
     BuildTooSmall();
   } else {
-    cellChanges = picture_.Follow(buffer, changes, looks_);
+    cellChanges = &picture_.Follow(buffer, changes, looks_);
   }
   const std::span<const terminal::TermCell> wanted =
       layout.tooSmall ? std::span<const terminal::TermCell>(tooSmall_) : picture_.Cells();
@@ -499,7 +499,7 @@ void TerminalConsole::Present() {
     cursorRow = static_cast<int>(place / static_cast<std::size_t>(COLS));
     cursorCol = static_cast<int>(place % static_cast<std::size_t>(COLS));
   }
-  Send(painter_->Update(wanted, cellChanges, cursorRow, cursorCol));
+  Send(painter_->Update(wanted, *cellChanges, cursorRow, cursorCol));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;

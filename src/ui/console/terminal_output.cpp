@@ -91,14 +91,6 @@ void DirectColorCodes(const std::string& setaf, const std::string& setab,
 
 }  // namespace
 
-bool Shows(const TermCell& shown, const TermCell& wanted) {
-  if (!shown.Known() || !wanted.Known()) return false;
-  if (shown.length != wanted.length || shown.text != wanted.text) return false;
-  if (shown.fg != wanted.fg || shown.bg != wanted.bg || shown.reverse != wanted.reverse) return false;
-  if (wanted.Blank()) return true;
-  return shown.bold == wanted.bold && shown.lineDrawing == wanted.lineDrawing;
-}
-
 Capabilities CurrentCapabilities() {
   Capabilities c;
   c.cup = StringCapability("cup");
@@ -237,59 +229,61 @@ void Picture::Lay(int rows, int cols, int top, int left, int shownRows) {
   whole_ = true;
 }
 
-void Picture::LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last,
-                        Changes& changes) {
+void Picture::LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last) {
   first = std::max(first, 1);
   last = std::min(last, kScreenCols);
   if (first > last) return;
-  for (int col = first; col <= last; ++col) At(row, col) = looks.Look(buffer.At(row, col));
-  changes.rows[static_cast<std::size_t>(top_ + row - 1)].Add(left_ + first - 1, left_ + last - 1);
+  TermCell* cell = At(row, first);
+  for (int col = first; col <= last; ++col) *cell++ = looks.Look(buffer.At(row, col));
+  changes_.rows[static_cast<std::size_t>(top_ + row - 1)].Add(left_ + first - 1, left_ + last - 1);
 }
 
-Changes Picture::Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks) {
-  Changes out;
-  out.rows.assign(static_cast<std::size_t>(rows_), ColumnSpan{});
+const Changes& Picture::Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks) {
+  changes_.move.reset();
+  changes_.rows.assign(static_cast<std::size_t>(rows_), ColumnSpan{});
   if (top_ < 0 || left_ < 0 || top_ + shownRows_ > rows_ || left_ + kScreenCols > cols_) {
-    return Changes{};  // no room for the screen: nothing of it is drawn
+    changes_.rows.clear();  // no room for the screen: nothing of it is drawn
+    return changes_;
   }
   if (whole_) {
     // The ground, then the screen over it.
     std::fill(cells_.begin(), cells_.end(), looks.Look(Cell{' ', MakeAttribute(7, 0)}));
-    for (int row = 1; row <= shownRows_; ++row) LookAgain(buffer, looks, row, 1, kScreenCols, out);
+    for (int row = 1; row <= shownRows_; ++row) LookAgain(buffer, looks, row, 1, kScreenCols);
     whole_ = false;
-    return Changes{};
+    changes_.rows.clear();
+    return changes_;
   }
   if (changes.move && changes.move->top <= shownRows_) {
     const RectMove& move = *changes.move;
     const int bottom = std::min(move.bottom, shownRows_);  // an 80 x 24 terminal lacks row 25
     const int count = move.count;
     const bool up = move.direction == ScrollDirection::kUp;
-    const auto copyRow = [&](int to, int from) {
-      for (int col = move.left; col <= move.right; ++col) At(to, col) = At(from, col);
-    };
+    const int width = move.right - move.left + 1;
     if (bottom - move.top + 1 > count) {
       if (up) {
-        for (int row = move.top; row + count <= bottom; ++row) copyRow(row, row + count);
+        for (int row = move.top; row + count <= bottom; ++row) {
+          std::copy_n(At(row + count, move.left), width, At(row, move.left));
+        }
       } else {
-        for (int row = bottom; row - count >= move.top; --row) copyRow(row, row - count);
+        for (int row = bottom; row - count >= move.top; --row) {
+          std::copy_n(At(row - count, move.left), width, At(row, move.left));
+        }
       }
       // The rows the move left empty here; below the terminal's last row the buffer's own
       // record knows nothing of them.
       const int firstLeft = up ? bottom - count + 1 : move.top;
-      for (int row = firstLeft; row < firstLeft + count; ++row) {
-        LookAgain(buffer, looks, row, move.left, move.right, out);
-      }
-      out.move = CellMove{top_ + move.top - 1, top_ + bottom - 1, left_ + move.left - 1,
-                          left_ + move.right - 1, up ? count : -count};
+      for (int row = firstLeft; row < firstLeft + count; ++row) LookAgain(buffer, looks, row, move.left, move.right);
+      changes_.move = CellMove{top_ + move.top - 1, top_ + bottom - 1, left_ + move.left - 1,
+                               left_ + move.right - 1, up ? count : -count};
     } else {
-      for (int row = move.top; row <= bottom; ++row) LookAgain(buffer, looks, row, move.left, move.right, out);
+      for (int row = move.top; row <= bottom; ++row) LookAgain(buffer, looks, row, move.left, move.right);
     }
   }
   for (int row = 1; row <= shownRows_; ++row) {
     const ColumnSpan& span = changes.rows[static_cast<std::size_t>(row - 1)];
-    if (!span.Empty()) LookAgain(buffer, looks, row, span.first, span.last, out);
+    if (!span.Empty()) LookAgain(buffer, looks, row, span.first, span.last);
   }
-  return out;
+  return changes_;
 }
 
 void Painter::RowScan::Add(int first, int last) {
@@ -335,7 +329,7 @@ class Painter::Writer {
  public:
   Writer(const Painter& painter, Trial& trial)
       : p_(painter), caps_(painter.caps_), codes_(painter.codes_), t_(trial), out_(trial.out),
-        shown_(painter.state_.shown), rows_(painter.rows_), cols_(painter.cols_) {}
+        rows_(painter.rows_), cols_(painter.cols_) {}
 
   static PenRequest RequestFor(const TermCell& cell) {
     if (cell.Blank()) return {cell.fg, cell.bg, cell.reverse, std::nullopt, std::nullopt};
@@ -407,9 +401,10 @@ class Painter::Writer {
   }
 
   void MoveTo(int row, int col) {
+    if (t_.row == row && t_.col == col) return;
     const MoveCode code = MoveFromCursor(row, col);
     out_ += code.first;
-    out_ += code.second;
+    if (!code.second.empty()) out_ += code.second;
     t_.row = row;
     t_.col = col;
   }
@@ -445,9 +440,9 @@ class Painter::Writer {
     if (t_.scroll && row >= t_.scroll->top && row <= t_.scroll->bottom) {
       const int from = row + t_.scroll->shift;
       if (from < t_.scroll->top || from > t_.scroll->bottom) return t_.filler.data();
-      return &shown_[static_cast<std::size_t>(from) * static_cast<std::size_t>(cols_)];
+      return p_.ShownRow(from);
     }
-    return &shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_)];
+    return p_.ShownRow(row);
   }
 
   // The plan's own copy of a row, made when the plan first writes to it.
@@ -476,19 +471,25 @@ class Painter::Writer {
       t_.unfinished[static_cast<std::size_t>(row)] = 1;  // tried again at every update
       return;
     }
-    SetPen(RequestFor(cell));
+    const Pen& pen = t_.pen;
+    // Most cells take the colours of the cell before: nothing to change, nothing to check.
+    const bool penFits = pen.known && pen.fg == cell.fg && pen.bg == cell.bg && pen.reverse == cell.reverse &&
+                         (cell.Blank() || (pen.bold == cell.bold && pen.acsKnown && pen.acs == cell.lineDrawing));
+    if (!penFits) SetPen(RequestFor(cell));
     MoveTo(row, col);
     if (guarded && !codes_.rmam.empty() && !codes_.smam.empty()) out_ += codes_.rmam;
     out_.append(cell.text.data(), cell.length);
     if (guarded && !codes_.rmam.empty() && !codes_.smam.empty()) out_ += codes_.smam;
     TermCell& shown = WritableRow(row)[col];
     shown = cell;
-    shown.fg = static_cast<std::int16_t>(t_.pen.fg);
-    shown.bg = static_cast<std::int16_t>(t_.pen.bg);
-    shown.bold = t_.pen.bold;
-    shown.reverse = t_.pen.reverse;
-    shown.lineDrawing = !cell.Blank() && t_.pen.acs;
-    if (!Shows(shown, cell)) t_.unfinished[static_cast<std::size_t>(row)] = 1;
+    shown.bold = pen.bold;
+    shown.lineDrawing = !cell.Blank() && pen.acs;
+    if (!penFits) {
+      shown.fg = static_cast<std::int16_t>(pen.fg);
+      shown.bg = static_cast<std::int16_t>(pen.bg);
+      shown.reverse = pen.reverse;
+      if (!Shows(shown, cell)) t_.unfinished[static_cast<std::size_t>(row)] = 1;
+    }
     if (!lastColumn) {
       t_.col = col + 1;
     } else if (!caps_.am) {
@@ -655,15 +656,18 @@ class Painter::Writer {
     TermCell* cells = WritableRow(row);
     char& unfinished = t_.unfinished[static_cast<std::size_t>(row)];
     // Played out both ways on the row alone.
-    const std::vector<TermCell> savedRow(cells, cells + cols_);
+    std::vector<TermCell>& savedRow = t_.savedRow;
+    std::vector<TermCell>& writtenRow = t_.writtenRow;
+    std::string& written = t_.written;
+    savedRow.assign(cells, cells + cols_);
     const Pen savedPen = t_.pen;
     const int savedRowPos = t_.row;
     const int savedCol = t_.col;
     const char savedUnfinished = unfinished;
     const std::size_t start = out_.size();
     PaintRow(row, wanted, scan, col, false);
-    const std::string written = out_.substr(start);
-    const std::vector<TermCell> writtenRow(cells, cells + cols_);
+    written.assign(out_, start);
+    writtenRow.assign(cells, cells + cols_);
     const Pen writtenPen = t_.pen;
     const int writtenRowPos = t_.row;
     const int writtenCol = t_.col;
@@ -701,7 +705,6 @@ class Painter::Writer {
   const Codes& codes_;
   Trial& t_;
   std::string& out_;
-  const std::vector<TermCell>& shown_;
   const int rows_;
   const int cols_;
 };
@@ -750,6 +753,8 @@ void Painter::Reset(int rows, int cols) {
   const auto colCount = static_cast<std::size_t>(cols_);
   state_ = State{};
   state_.shown.assign(rowCount * colCount, kUnknownCell);
+  state_.rowAt.resize(rowCount);
+  for (std::size_t row = 0; row < rowCount; ++row) state_.rowAt[row] = static_cast<int>(row);
   state_.unfinished.assign(rowCount, 0);
   for (Trial& trial : trials_) {
     trial = Trial{};
@@ -937,32 +942,28 @@ void Painter::Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll*
 }
 
 void Painter::Commit(const Trial& trial) {
-  const auto rowBegin = [this](int row) {
-    return state_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
-  };
+  const auto fill = [&](int row) { std::copy(trial.filler.begin(), trial.filler.end(), ShownRow(row)); };
   if (trial.cleared) {
-    for (int row = 0; row < rows_; ++row) std::copy(trial.filler.begin(), trial.filler.end(), rowBegin(row));
+    for (int row = 0; row < rows_; ++row) fill(row);
   }
   if (trial.scroll) {
+    // The rows change places; those brought in take the storage of those that left.
     const Scroll& scroll = *trial.scroll;
+    const auto first = state_.rowAt.begin() + scroll.top;
+    const auto end = state_.rowAt.begin() + scroll.bottom + 1;
     if (scroll.shift > 0) {
-      std::copy(rowBegin(scroll.top + scroll.shift), rowBegin(scroll.bottom + 1), rowBegin(scroll.top));
-      for (int row = scroll.bottom + 1 - scroll.shift; row <= scroll.bottom; ++row) {
-        std::copy(trial.filler.begin(), trial.filler.end(), rowBegin(row));
-      }
+      std::rotate(first, first + scroll.shift, end);
+      for (int row = scroll.bottom + 1 - scroll.shift; row <= scroll.bottom; ++row) fill(row);
     } else {
-      std::copy_backward(rowBegin(scroll.top), rowBegin(scroll.bottom + 1 + scroll.shift),
-                         rowBegin(scroll.bottom + 1));
-      for (int row = scroll.top; row < scroll.top - scroll.shift; ++row) {
-        std::copy(trial.filler.begin(), trial.filler.end(), rowBegin(row));
-      }
+      std::rotate(first, end + scroll.shift, end);
+      for (int row = scroll.top; row < scroll.top - scroll.shift; ++row) fill(row);
     }
   }
   for (int row = 0; row < rows_; ++row) {
     const int slot = trial.slot[static_cast<std::size_t>(row)];
     if (slot < 0) continue;
     const auto copy = trial.copies.begin() + static_cast<std::ptrdiff_t>(slot) * cols_;
-    std::copy(copy, copy + cols_, rowBegin(row));
+    std::copy(copy, copy + cols_, ShownRow(row));
   }
   state_.pen = trial.pen;
   state_.row = trial.row;
@@ -982,7 +983,7 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
   for (int row = 0; row < rows_; ++row) {
     const RowScan& scan = scans[static_cast<std::size_t>(row)];
     const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
-    const TermCell* shown = state_.shown.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    const TermCell* shown = ShownRow(row);
     for (int i = 0; i < scan.count; ++i) {
       const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
       for (int col = span.first; col <= std::min(span.last, cols_ - 2); ++col) {
@@ -996,34 +997,30 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
 
 // Cells (by their index in `wanted`) whose colours are worth trying as the background of an erase
 // over these rows: the commonest blanks an erase can paint, at most three.
-std::vector<int> Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow,
-                                         int lastRow) const {
-  struct Count {
-    int fg, bg, count, cell;
-  };
-  std::vector<Count> counts;  // in the order of their colours
+int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow,
+                            std::array<int, 4>& cells) const {
+  std::vector<FillCount>& counts = fillCounts_;  // in the order of their colours
+  counts.clear();
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int col = 0; col < cols_; ++col) {
       const int index = row * cols_ + col;
       const TermCell& cell = wanted[static_cast<std::size_t>(index)];
       if (!cell.Blank() || cell.reverse) continue;
       if (!caps_.bce && (cell.fg >= 0 || cell.bg >= 0)) continue;
-      const auto at = std::lower_bound(counts.begin(), counts.end(), cell, [](const Count& c, const TermCell& t) {
+      const auto at = std::lower_bound(counts.begin(), counts.end(), cell, [](const FillCount& c, const TermCell& t) {
         return std::pair(c.fg, c.bg) < std::pair<int, int>(t.fg, t.bg);
       });
       if (at != counts.end() && at->fg == cell.fg && at->bg == cell.bg) {
         ++at->count;
       } else {
-        counts.insert(at, Count{cell.fg, cell.bg, 1, index});
+        counts.insert(at, FillCount{cell.fg, cell.bg, 1, index});
       }
     }
   }
-  std::vector<std::pair<int, int>> ranked;  // (count, cell)
-  for (const Count& c : counts) ranked.emplace_back(c.count, c.cell);
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<int> cells;
-  for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) cells.push_back(ranked[i].second);
-  return cells;
+  std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) { return a.count > b.count; });
+  int found = 0;
+  for (std::size_t i = 0; i < counts.size() && i < 3; ++i) cells[static_cast<std::size_t>(found++)] = counts[i].cell;
+  return found;
 }
 
 // The terminal's scroll that does the move, where it can.
@@ -1051,7 +1048,8 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
   }
 
   // The cells each plan compares: what changed, the rows left unfinished, and what the plan moves.
-  std::vector<RowScan> still(static_cast<std::size_t>(rows_));
+  std::vector<RowScan>& still = still_;
+  still.assign(static_cast<std::size_t>(rows_), RowScan{});
   for (int row = 0; row < rows_; ++row) {
     RowScan& scan = still[static_cast<std::size_t>(row)];
     if (everything || state_.unfinished[static_cast<std::size_t>(row)] != 0) {
@@ -1061,7 +1059,7 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
     const ColumnSpan& span = changes.rows[static_cast<std::size_t>(row)];
     scan.Add(std::max(span.first, 0), std::min(span.last, cols_ - 1));
   }
-  std::vector<RowScan> scrolled;
+  std::vector<RowScan>& scrolled = scrolled_;
   const std::optional<Scroll> scroll = move ? ScrollFor(*move) : std::nullopt;
   if (move) {
     if (scroll) scrolled = still;
@@ -1090,19 +1088,21 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
     const std::size_t bestSize = best < 0 ? 0 : trials_[static_cast<std::size_t>(best)].out.size();
     if (best < 0 || size < bestSize || (tieWins && size == bestSize)) best = spare;
   };
+  std::array<int, 4> fills{};
   if (clear) {
-    std::vector<int> fills = FillCandidates(wanted, 0, rows_ - 1);
-    if (fills.empty()) fills.push_back(-1);
+    int count = FillCandidates(wanted, 0, rows_ - 1, fills);
+    if (count == 0) fills[static_cast<std::size_t>(count++)] = -1;
     // The cells at the corner: beside a centred screen, the terminal's own ground.
-    if (wanted.front().Blank() && !wanted.front().reverse) fills.push_back(0);
-    for (const int fill : fills) consider(nullptr, caps_.bce ? fill : -1, still, false);
+    if (wanted.front().Blank() && !wanted.front().reverse) fills[static_cast<std::size_t>(count++)] = 0;
+    for (int i = 0; i < count; ++i) consider(nullptr, caps_.bce ? fills[static_cast<std::size_t>(i)] : -1, still, false);
   } else {
     if (scroll) {
       consider(&*scroll, -1, scrolled, false);
       if (caps_.bce) {  // elsewhere the rows come in blank in the default colours, as erased
         const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
         const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-        for (const int fill : FillCandidates(wanted, first, last)) consider(&*scroll, fill, scrolled, false);
+        const int count = FillCandidates(wanted, first, last, fills);
+        for (int i = 0; i < count; ++i) consider(&*scroll, fills[static_cast<std::size_t>(i)], scrolled, false);
       }
     }
     // Without the terminal's scrolling, unless that must write more than the best plan's all; on

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -55,8 +56,19 @@ struct TermCell {
 inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, false, -1, -1, false, false};
 
 // Whether a terminal showing `shown` in a cell shows `wanted` there: the same character, colours
-// and video attributes; bold, which a blank does not show, only for other characters.
-bool Shows(const TermCell& shown, const TermCell& wanted);
+// and video attributes; bold, which a blank does not show, only for other characters. Asked of
+// every cell compared, so kept to a few loads.
+inline bool Shows(const TermCell& shown, const TermCell& wanted) {
+  if (!shown.Known() || !wanted.Known()) return false;
+  std::uint32_t shownText = 0;
+  std::uint32_t wantedText = 0;
+  std::memcpy(&shownText, shown.text.data(), sizeof shownText);
+  std::memcpy(&wantedText, wanted.text.data(), sizeof wantedText);
+  if (shown.length != wanted.length || shownText != wantedText) return false;
+  if (shown.fg != wanted.fg || shown.bg != wanted.bg || shown.reverse != wanted.reverse) return false;
+  if (wanted.Blank()) return true;
+  return shown.bold == wanted.bold && shown.lineDrawing == wanted.lineDrawing;
+}
 
 // What the output step uses of a terminal description: the strings as the description gives them
 // (parameters not yet filled in, padding included), empty where it has none.
@@ -126,19 +138,20 @@ class Picture {
   // A terminal of rows x cols showing the screen's first `shownRows` rows from its cell (top, left),
   // 0-based. The next Follow builds every cell.
   void Lay(int rows, int cols, int top, int left, int shownRows);
-  // Brings the cells up to what the buffer holds, given what changed in it since the last Follow.
-  Changes Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks);
+  // Brings the cells up to what the buffer holds, given what changed in it since the last Follow;
+  // what changed here, valid until the next call.
+  const Changes& Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks);
   std::span<const TermCell> Cells() const { return cells_; }
 
  private:
-  void LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last,
-                 Changes& changes);
-  TermCell& At(int row, int col) {
-    return cells_[static_cast<std::size_t>(top_ + row - 1) * static_cast<std::size_t>(cols_) +
-                  static_cast<std::size_t>(left_ + col - 1)];
+  void LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last);
+  // The terminal cell of the screen's (row, col), 1-based.
+  TermCell* At(int row, int col) {
+    return cells_.data() + static_cast<std::ptrdiff_t>(top_ + row - 1) * cols_ + (left_ + col - 1);
   }
 
   std::vector<TermCell> cells_;
+  Changes changes_;
   int rows_ = 0;
   int cols_ = 0;
   int top_ = 0;
@@ -169,8 +182,8 @@ class Painter {
 
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
-  // What the terminal shows now, as far as the painter knows.
-  const std::vector<TermCell>& Shown() const { return state_.shown; }
+  // What the terminal shows now in a cell (0-based), as far as the painter knows.
+  const TermCell& ShownAt(int row, int col) const { return ShownRow(row)[col]; }
 
  private:
   struct Pen {
@@ -195,7 +208,9 @@ class Painter {
     bool Empty() const { return count == 0; }
   };
   struct State {
-    std::vector<TermCell> shown;
+    std::vector<TermCell> shown;  // row by row, in the order of `rowAt`
+    std::vector<int> rowAt;       // per terminal row: where its cells are in `shown`, so that a
+                                  // scroll moves no cells
     Pen pen;
     int row = -1;  // the cursor, -1 where unknown
     int col = -1;
@@ -219,6 +234,10 @@ class Painter {
     int copiesUsed = 0;
     std::vector<char> unfinished;
     std::string out;
+    // Room for a row played out two ways.
+    std::vector<TermCell> savedRow;
+    std::vector<TermCell> writtenRow;
+    std::string written;
   };
   // What changing the pen costs, once worked out.
   struct PenChangeCodes {
@@ -234,12 +253,20 @@ class Painter {
   };
   class Writer;
 
+  const TermCell* ShownRow(int row) const {
+    return state_.shown.data() + static_cast<std::ptrdiff_t>(state_.rowAt[static_cast<std::size_t>(row)]) * cols_;
+  }
+  TermCell* ShownRow(int row) {
+    return state_.shown.data() + static_cast<std::ptrdiff_t>(state_.rowAt[static_cast<std::size_t>(row)]) * cols_;
+  }
+
   void Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll* scroll, int fill, bool clear,
             const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const;
   void Commit(const Trial& trial);
   std::size_t LeastWithoutScrolling(std::span<const TermCell> wanted, const std::vector<RowScan>& scans,
                                     std::size_t enough) const;
-  std::vector<int> FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow) const;
+  // Up to three cells, by their index in `wanted`; how many there are.
+  int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::array<int, 4>& cells) const;
   std::optional<Scroll> ScrollFor(const CellMove& move) const;
 
   // The capabilities with parameters, each expanded once for this terminal size, when first used.
@@ -276,6 +303,12 @@ class Painter {
   mutable std::map<std::tuple<const std::string*, int, int>, std::string> unusual_;
   mutable std::unordered_map<std::uint32_t, PenChangeCodes> penChanges_;
   std::array<Trial, 2> trials_;
+  std::vector<RowScan> still_;     // what the plan without scrolling compares
+  std::vector<RowScan> scrolled_;  // what the plan with the terminal's scroll compares
+  struct FillCount {
+    int fg, bg, count, cell;
+  };
+  mutable std::vector<FillCount> fillCounts_;
 };
 
 }  // namespace newskit::ui::terminal

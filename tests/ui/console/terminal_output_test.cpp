@@ -290,7 +290,7 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
       // what its description says).
       for (int r = 0; r < c.rows && !c.erasesWithThePen; ++r) {
         for (int col = 0; col < c.cols; ++col) {
-          const TermCell& shown = painter.Shown()[static_cast<std::size_t>(r * c.cols + col)];
+          const TermCell& shown = painter.ShownAt(r, col);
           ASSERT_TRUE(Looks(terminal.At(r, col), shown))
               << "step " << step << " row " << r << " column " << col << ": the painter believes "
               << Describe(shown) << ", the terminal shows " << Describe(terminal.At(r, col));
