@@ -22,7 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "random_screen.h"
 #include "test_terminal.h"
+#include "ui/console/terminal_colors.h"
+#include "ui/console/terminal_console.h"
 
 namespace newskit::ui::terminal {
 namespace {
@@ -532,6 +535,49 @@ TEST(Painter, TheCursorIsNotMovedUpOutOfTheScrollRegion) {
   }
 }
 
+// On a terminal that wraps at once and cannot stop wrapping, a cell of the last column is only
+// written where that cannot scroll the terminal: not while the scroll region is unknown, nor on
+// the region's bottom row or the screen's. Such a cell is painted at the first update that can,
+// though nothing is said to have changed there.
+TEST(Painter, ALastColumnCellLeftUnpaintedIsPaintedOnceItCanBe) {
+  std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
+  if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+  caps->xenl = false;
+  caps->rmam.clear();
+  caps->smam.clear();
+  const Palette palette{true, true, false};
+  constexpr int kRows = 10;
+  constexpr int kCols = 20;
+  const auto frame = [&](int first) {
+    std::vector<TermCell> cells(kRows * kCols, MakeCell(" ", 7, 0, palette));
+    for (int r = 0; r < kRows; ++r) {
+      if (r >= 2 && r <= 7) {
+        for (int c = 0; c < 19; ++c) {
+          const std::string ch(1, static_cast<char>('a' + ((first + r) * 7 + c * ((first + r) % 5 + 1)) % 26));
+          cells[static_cast<std::size_t>(r * kCols + c)] = MakeCell(ch, 7, 1, palette);
+        }
+      }
+      cells[static_cast<std::size_t>(r * kCols + 19)] = MakeCell(std::string(1, static_cast<char>('A' + r)), 2, 0, palette);
+    }
+    return cells;
+  };
+  TestTerminal terminal(kRows, kCols, caps->bce, caps->am, caps->xenl);
+  Painter painter(*caps);
+  painter.Reset(kRows, kCols);
+  const std::vector<TermCell> before = frame(0);
+  terminal.Feed(painter.Update(before));
+  ASSERT_NE(terminal.At(0, 19).text, "A") << "the region is not known yet: the cell is left";
+  const std::vector<TermCell> wanted = frame(1);
+  const std::string bytes =
+      painter.Update(wanted, ChangesBetween(before, wanted, kRows, kCols, CellMove{2, 7, 0, 18, 1}, false));
+  terminal.Feed(bytes);
+  ASSERT_EQ(terminal.Scrolls(), 1) << Printable(bytes);
+  for (int r = 0; r < kRows; ++r) {
+    if (r == 7 || r == kRows - 1) continue;  // the region's bottom row and the screen's
+    EXPECT_EQ(terminal.At(r, 19).text, std::string(1, static_cast<char>('A' + r))) << "row " << r << "\n" << Printable(bytes);
+  }
+}
+
 TEST(Painter, ATerminalWithoutAScrollRegionGetsTheRowsWrittenAgain) {
   std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
   if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
@@ -542,6 +588,115 @@ TEST(Painter, ATerminalWithoutAScrollRegionGetsTheRowsWrittenAgain) {
   EXPECT_FALSE(down.wrong.has_value()) << *down.wrong << "\n" << Printable(down.bytes);
   EXPECT_GT(down.bytes.size(), 17U * 40U) << "the seventeen text rows are written again";
 }
+
+// How a terminal of the palette's kind draws the CP437 codes and the attributes, as the console
+// sets it up: letters as themselves, the rest as characters of two and three UTF-8 bytes or, in the
+// line-drawing set, as its letters.
+CellLooks LooksFor(const Palette& palette) {
+  CellLooks looks;
+  for (int code = 0; code < 256; ++code) {
+    std::string text;
+    bool lineDrawing = false;
+    if (code == 0 || code == ' ') {
+      text = " ";
+    } else if (code > 32 && code < 127) {
+      text = std::string(1, static_cast<char>(code));
+    } else if (code >= 179 && code <= 218 && palette.lineDrawingSet) {
+      text = std::string(1, static_cast<char>('j' + code % 8));
+      lineDrawing = true;
+    } else {
+      text = code % 2 == 0 ? "\xc3\xa9" : "\xe2\x94\x80";
+    }
+    looks.glyphs[static_cast<std::size_t>(code)] = MakeCell(text, 7, 0, palette, lineDrawing);
+  }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const int fg = ForegroundOf(static_cast<std::uint8_t>(attribute));
+    const int bg = BackgroundOf(static_cast<std::uint8_t>(attribute));
+    looks.colors[static_cast<std::size_t>(attribute)] = MakeCell(" ", AnsiColor(fg), AnsiColor(bg), palette);
+  }
+  return looks;
+}
+
+// Whether the changes the picture told hold: the cells now differ from those before with the move
+// done on them only within the spans told.
+::testing::AssertionResult Truthful(const std::vector<TermCell>& before, std::span<const TermCell> now,
+                                    const Changes& told, int rows, int cols) {
+  if (told.rows.empty() || before.empty()) return ::testing::AssertionSuccess();  // everything
+  const Changes exact =
+      ChangesBetween(before, std::vector<TermCell>(now.begin(), now.end()), rows, cols, told.move, false);
+  for (int row = 0; row < rows; ++row) {
+    const ColumnSpan& need = exact.rows[static_cast<std::size_t>(row)];
+    const ColumnSpan& said = told.rows[static_cast<std::size_t>(row)];
+    if (!need.Empty() && (said.Empty() || need.first < said.first || need.last > said.last)) {
+      return ::testing::AssertionFailure() << "row " << row << ": columns " << need.first << " to " << need.last
+                                           << " changed, told " << said.first << " to " << said.last;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class ConsoleOutput : public PainterOnTerminal {};
+
+// The whole output step as the console runs it: work on the screen buffer, the picture following
+// the buffer's record, the painter told what the picture changed. Every cell the terminal shows is
+// the wanted one, the picture is what one built afresh holds, and what it tells is true.
+TEST_P(ConsoleOutput, FollowsTheBuffersRecordToWhatTheTerminalShows) {
+  const TerminalCase& c = GetParam();
+  const CellLooks looks = LooksFor(c.palette);
+  const Layout layout = LayoutFor(c.rows, c.cols);
+  ASSERT_FALSE(layout.tooSmall);
+  int scrolls = 0;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomScreen work(seed);
+    ScreenBuffer screen;
+    ScreenBuffer saved;
+    TestTerminal terminal(c.rows, c.cols, caps_.bce || c.erasesWithThePen, caps_.am, caps_.xenl);
+    if (c.scrollFillsDefault) terminal.FillScrolledRowsWithDefault();
+    Painter painter(caps_);
+    painter.Reset(c.rows, c.cols);
+    Picture picture;
+    picture.Lay(c.rows, c.cols, layout.top, layout.left, layout.rows);
+    std::vector<TermCell> before;
+    for (int step = 0; step < 80; ++step) {
+      const Changes& changes = picture.Follow(screen, screen.TakeChanges(), looks);
+      const std::span<const TermCell> wanted = picture.Cells();
+      Picture fresh;
+      fresh.Lay(c.rows, c.cols, layout.top, layout.left, layout.rows);
+      fresh.Follow(screen, ScreenChanges{}, looks);
+      ASSERT_TRUE(std::equal(wanted.begin(), wanted.end(), fresh.Cells().begin(), fresh.Cells().end()))
+          << "step " << step << ": the picture is not the buffer's";
+      ASSERT_TRUE(Truthful(before, wanted, changes, c.rows, c.cols)) << "step " << step;
+      before.assign(wanted.begin(), wanted.end());
+      const std::string bytes = painter.Update(wanted, changes);
+      terminal.Feed(bytes);
+      ASSERT_FALSE(terminal.Confused()) << terminal.Unknown() << " in " << Printable(bytes);
+      const std::optional<std::string> wrong = FirstDifference(terminal, before, c.rows, c.cols);
+      ASSERT_FALSE(wrong.has_value()) << "step " << step << ": " << *wrong << "\nafter " << Printable(bytes);
+      for (int n = 1 + work.Pick(3); n > 0; --n) work.Step(screen, saved);
+    }
+    scrolls += terminal.Scrolls();
+  }
+  if (!caps_.csr.empty()) {
+    EXPECT_GT(scrolls, 50) << "the terminal scrolls for the buffer's moves";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ConsoleOutput,
+    ::testing::Values(
+        TerminalCase{"Xterm256", "xterm-256color", {true, true, false}},
+        TerminalCase{"Xterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100},
+        TerminalCase{"Xterm256Showing24Rows", "xterm-256color", {true, true, false}, 24, 80},
+        TerminalCase{"LinuxConsoleInTheLineDrawingSet", "linux", {true, false, true}, 30, 100},
+        TerminalCase{"ScreenWithoutBackgroundErase", "screen", {true, false, true}},
+        TerminalCase{"Vt100Monochrome", "vt100", {false, false, true}},
+        TerminalCase{"WithoutAScrollRegion", "xterm-256color", {true, true, false}, 25, 80, true},
+        TerminalCase{"WrappingAtOnceAtTheLastColumn", "xterm-256color", {true, true, false}, 25, 80,
+                     false, true},
+        TerminalCase{"KittyAsXterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100, false,
+                     false, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Painter, ReleaseGivesTheWholeScreenBackAsScrollRegionAfterAScroll) {
   const std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
