@@ -601,7 +601,8 @@ class Painter::Writer {
     };
     int col = nextDiffering(from);
     if (col >= cols_) return;
-    seen = WritableRow(row);
+    TermCell* const mine = WritableRow(row);
+    seen = mine;
     const auto differs = [&](int c) { return !Shows(seen[c], want[c]); };
     // The blanks of one colour that end the row, which an erase to its end paints at once.
     int tail = cols_;
@@ -638,6 +639,7 @@ class Painter::Writer {
       }
       Put(row, col, cell);
       ++col;
+      col = WriteOn(row, want, mine, scan, col, tail);
       const int next = nextDiffering(col);
       if (next >= cols_) return;
       if (next > col && t_.row == row && t_.col == col) {
@@ -648,6 +650,39 @@ class Painter::Writer {
       }
       col = next;
     }
+  }
+
+  // The cells from `col` on that the loop above would write one by one just as they come: the
+  // cursor stands there and the pen fits; a run of blanks an erase could paint, the end of the
+  // row and the last column are left to it. Where the next cell to look at is.
+  int WriteOn(int row, const TermCell* want, TermCell* seen, const RowScan& scan, int col, int tail) {
+    if (t_.row != row || t_.col != col || scan.count != 1) return col;
+    const int end = std::min({tail, cols_ - 1, scan.spans[0].last + 1});
+    if (col < scan.spans[0].first) return col;
+    const Pen& pen = t_.pen;
+    if (!pen.known) return col;
+    while (col < end && !Shows(seen[col], want[col])) {
+      const TermCell& cell = want[col];
+      if (pen.fg != cell.fg || pen.bg != cell.bg || pen.reverse != cell.reverse) break;
+      const bool blank = cell.Blank();
+      if (!blank && (pen.bold != cell.bold || !pen.acsKnown || pen.acs != cell.lineDrawing)) break;
+      if (blank && !caps_.ech.empty() && Erasable(cell)) {
+        int run = col;
+        while (run < tail && run - col < 4 && SameBlank(want[run], cell)) ++run;
+        if (run - col >= 4) break;
+      }
+      if (cell.length == 1) {
+        out_ += cell.text[0];
+      } else {
+        out_.append(cell.text.data(), cell.length);
+      }
+      TermCell& shown = seen[col];
+      shown = cell;
+      shown.bold = pen.bold;
+      shown.lineDrawing = !blank && pen.acs;
+      t_.col = ++col;
+    }
+    return col;
   }
 
   // The rest of the row from `col` is blanks of one colour: an erase to the end, or the cells.
