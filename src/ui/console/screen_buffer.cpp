@@ -129,12 +129,21 @@ void ScreenBuffer::NewLine() {
 }
 
 void ScreenBuffer::WriteText(std::string_view text, bool lineEnd) {
+  // The cells written on the present row, recorded before the text moves on to the next.
+  int first = col_;
+  const auto record = [&] {
+    if (col_ > first) Touch(row_, first, std::min(col_ - 1, kScreenCols));
+  };
   for (char ch : text) {
-    if (col_ > kScreenCols) NewLine();
+    if (col_ > kScreenCols) {
+      record();
+      NewLine();
+      first = col_;
+    }
     CellAt(row_, col_) = Cell{static_cast<std::uint8_t>(ch), attribute_};
-    Touch(row_, col_, col_);
     ++col_;
   }
+  record();
   if (lineEnd) NewLine();
 }
 

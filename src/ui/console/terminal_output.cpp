@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "ui/console/terminal_colors.h"
@@ -208,17 +209,6 @@ std::string JoinAttributeSequences(std::string_view codes) {
 }
 
 
-TermCell CellLooks::Look(const Cell& cell) const {
-  TermCell look = glyphs[cell.character];
-  const TermCell& colours = colors[cell.attribute];
-  look.fg = colours.fg;
-  look.bg = colours.bg;
-  look.bold = colours.bold;
-  look.reverse = colours.reverse;
-  if (look.Blank()) look.lineDrawing = false;
-  return look;
-}
-
 void Picture::Lay(int rows, int cols, int top, int left, int shownRows) {
   rows_ = std::max(rows, 0);
   cols_ = std::max(cols, 0);
@@ -234,7 +224,8 @@ void Picture::LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int 
   last = std::min(last, kScreenCols);
   if (first > last) return;
   TermCell* cell = At(row, first);
-  for (int col = first; col <= last; ++col) *cell++ = looks.Look(buffer.At(row, col));
+  const Cell* source = &buffer.At(row, first);
+  for (int col = first; col <= last; ++col) looks.LookInto(*source++, *cell++);
   changes_.rows[static_cast<std::size_t>(top_ + row - 1)].Add(left_ + first - 1, left_ + last - 1);
 }
 
@@ -288,6 +279,10 @@ const Changes& Picture::Follow(const ScreenBuffer& buffer, const ScreenChanges& 
 
 void Painter::RowScan::Add(int first, int last) {
   if (first > last) return;
+  if (count == 0 || (count < static_cast<int>(spans.size()) && first > spans[static_cast<std::size_t>(count - 1)].last + 1)) {
+    spans[static_cast<std::size_t>(count++)] = ColumnSpan{first, last};  // after all the others
+    return;
+  }
   // Kept in order and apart; a fourth stretch joins its neighbours.
   ColumnSpan added{first, last};
   int at = 0;
@@ -321,6 +316,21 @@ void Painter::RowScan::Add(int first, int last) {
     count -= removed - 1;
   }
   spans[static_cast<std::size_t>(at)] = added;
+}
+
+// Cells set to one value, copied as two words read once: copied as a cell, the compiler builds the
+// value again field by field for every cell, and each copy waits on those stores.
+void FillCells(TermCell* cells, int count, const TermCell& value) {
+  static_assert(sizeof(TermCell) == 12 && std::is_trivially_copyable_v<TermCell>);
+  std::uint64_t head = 0;
+  std::uint32_t tail = 0;
+  std::memcpy(&head, &value, sizeof head);
+  std::memcpy(&tail, reinterpret_cast<const char*>(&value) + sizeof head, sizeof tail);
+  for (int i = 0; i < count; ++i) {
+    char* cell = reinterpret_cast<char*>(cells + i);
+    std::memcpy(cell, &head, sizeof head);
+    std::memcpy(cell + sizeof head, &tail, sizeof tail);
+  }
 }
 
 // The output of one plan, played out over the painter's model: what the plan writes goes into the
@@ -436,10 +446,10 @@ class Painter::Writer {
   const TermCell* RowCells(int row) const {
     const int slot = t_.slot[static_cast<std::size_t>(row)];
     if (slot >= 0) return &t_.copies[static_cast<std::size_t>(slot) * static_cast<std::size_t>(cols_)];
-    if (t_.cleared) return t_.filler.data();
+    if (t_.cleared) return t_.filler;
     if (t_.scroll && row >= t_.scroll->top && row <= t_.scroll->bottom) {
       const int from = row + t_.scroll->shift;
-      if (from < t_.scroll->top || from > t_.scroll->bottom) return t_.filler.data();
+      if (from < t_.scroll->top || from > t_.scroll->bottom) return t_.filler;
       return p_.ShownRow(from);
     }
     return p_.ShownRow(row);
@@ -520,21 +530,22 @@ class Painter::Writer {
     SetPen(FillRequest(blank));
     MoveTo(row, col);
     out_ += codes_.el;
-    std::fill(WritableRow(row) + col, WritableRow(row) + cols_, Erased());
+    FillCells(WritableRow(row) + col, cols_ - col, Erased());
   }
 
   void EraseChars(int row, int col, int count, const TermCell& blank) {
     SetPen(FillRequest(blank));
     MoveTo(row, col);
     out_ += p_.Ech(count);
-    std::fill(WritableRow(row) + col, WritableRow(row) + col + count, Erased());
+    FillCells(WritableRow(row) + col, count, Erased());
   }
 
   // Only as the plan's first step.
   void ClearScreen() {
     out_ += codes_.clear;
     t_.cleared = true;
-    std::fill(t_.filler.begin(), t_.filler.end(), Erased());
+    FillCells(t_.clearedRow.data(), cols_, Erased());
+    t_.filler = t_.clearedRow.data();
     t_.row = 0;
     t_.col = 0;
   }
@@ -569,7 +580,7 @@ class Painter::Writer {
     // Where the erase takes the background, the rows brought in are left unknown: some terminals
     // that say so (kitty as xterm-256color) still fill them with their default colours, so every
     // cell of them is painted afterwards. Elsewhere the fill is the default colours everywhere.
-    std::fill(t_.filler.begin(), t_.filler.end(), caps_.bce ? kUnknownCell : Erased());
+    t_.filler = caps_.bce ? p_.unknownRow_.data() : p_.blankRow_.data();
     t_.scroll = scroll;
   }
 
@@ -791,9 +802,11 @@ void Painter::Reset(int rows, int cols) {
   state_.rowAt.resize(rowCount);
   for (std::size_t row = 0; row < rowCount; ++row) state_.rowAt[row] = static_cast<int>(row);
   state_.unfinished.assign(rowCount, 0);
+  unknownRow_.assign(colCount, kUnknownCell);
+  blankRow_.assign(colCount, TermCell{});  // as an erase leaves a row where it paints no colour
   for (Trial& trial : trials_) {
     trial = Trial{};
-    trial.filler.assign(colCount, kUnknownCell);
+    trial.clearedRow.assign(colCount, kUnknownCell);
     trial.slot.assign(rowCount, -1);
     trial.copies.assign(rowCount * colCount, kUnknownCell);
     trial.unfinished.assign(rowCount, 0);
@@ -977,7 +990,7 @@ void Painter::Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll*
 }
 
 void Painter::Commit(const Trial& trial) {
-  const auto fill = [&](int row) { std::copy(trial.filler.begin(), trial.filler.end(), ShownRow(row)); };
+  const auto fill = [&](int row) { std::copy_n(trial.filler, cols_, ShownRow(row)); };
   if (trial.cleared) {
     for (int row = 0; row < rows_; ++row) fill(row);
   }

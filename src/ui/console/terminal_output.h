@@ -127,7 +127,22 @@ struct Changes {
 struct CellLooks {
   std::array<TermCell, 256> glyphs{};  // the character: its bytes and character set
   std::array<TermCell, 256> colors{};  // the attribute: colours and video attributes
-  TermCell Look(const Cell& cell) const;
+  TermCell Look(const Cell& cell) const {
+    TermCell look;
+    LookInto(cell, look);
+    return look;
+  }
+  // The same, written in place: built field by field in a temporary and copied whole, a cell
+  // stalls the processor (the copy waits for the field stores).
+  void LookInto(const Cell& cell, TermCell& look) const {
+    look = glyphs[cell.character];
+    const TermCell& colours = colors[cell.attribute];
+    look.fg = colours.fg;
+    look.bg = colours.bg;
+    look.bold = colours.bold;
+    look.reverse = colours.reverse;
+    if (look.Blank()) look.lineDrawing = false;
+  }
 };
 
 // The terminal's cells as the screen buffer wants them: the 80 x 25 screen at its place, the
@@ -228,7 +243,8 @@ class Painter {
     int regionBottom = -1;
     bool cleared = false;
     std::optional<Scroll> scroll;
-    std::vector<TermCell> filler;   // a row as the clear or the scroll left it
+    const TermCell* filler = nullptr;  // a row as the clear or the scroll left it
+    std::vector<TermCell> clearedRow;
     std::vector<int> slot;          // per row: its copy in `copies`, or -1 where not written
     std::vector<TermCell> copies;   // room for every row, so that a row's cells never move
     int copiesUsed = 0;
@@ -303,6 +319,8 @@ class Painter {
   mutable std::map<std::tuple<const std::string*, int, int>, std::string> unusual_;
   mutable std::unordered_map<std::uint32_t, PenChangeCodes> penChanges_;
   std::array<Trial, 2> trials_;
+  std::vector<TermCell> unknownRow_;  // a row of cells whose contents are not known
+  std::vector<TermCell> blankRow_;    // a row of blanks in the default colours
   std::vector<RowScan> still_;     // what the plan without scrolling compares
   std::vector<RowScan> scrolled_;  // what the plan with the terminal's scroll compares
   struct FillCount {
