@@ -342,11 +342,9 @@ int main() {
     std::fprintf(stderr, "viewer_bytes: no usable terminfo entry for %s\n", kTerm);
     return 1;
   }
-  char viewerPattern[] = "/tmp/newskit-bench-XXXXXX";
-  char articlePattern[] = "/tmp/newskit-bench-XXXXXX";
-  if (mkdtemp(viewerPattern) == nullptr || mkdtemp(articlePattern) == nullptr) return 1;
-  const fs::path viewerDir = viewerPattern;
-  const fs::path articleDir = articlePattern;
+  fs::path viewerDir;
+  fs::path articleDir;
+  if (!MakeTextDirectories(viewerDir, articleDir)) return 1;
 
   const ViewerTexts texts = WriteViewerTexts(viewerDir, articleDir);
   const std::vector<std::string>& document = texts.document;

@@ -92,11 +92,9 @@ void LessToTop(PtySession& session) { session.Type("g"); }
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
-  char viewerPattern[] = "/tmp/newskit-bench-XXXXXX";
-  char articlePattern[] = "/tmp/newskit-bench-XXXXXX";
-  if (mkdtemp(viewerPattern) == nullptr || mkdtemp(articlePattern) == nullptr) return 1;
-  const fs::path viewerDir = viewerPattern;
-  const fs::path articleDir = articlePattern;
+  fs::path viewerDir;
+  fs::path articleDir;
+  if (!MakeTextDirectories(viewerDir, articleDir)) return 1;
   const ViewerTexts texts = WriteViewerTexts(viewerDir, articleDir);
 
   Reader viewer{"newskit", Start({NEWSKIT_BINARY}, viewerDir), &texts.document, 0, PressHome, {}};

@@ -3,6 +3,8 @@
 // one article has 60 lines, with the same lines as plain files for less), how the programs are
 // started in a pseudo-terminal, and how newskit is brought to each text.
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -135,6 +137,17 @@ inline void WriteLines(const fs::path& path, const std::vector<std::string>& tex
   for (const std::string& line : text) out << line << "\r\n";
 }
 
+
+// Two new directories under /tmp, for the viewer's text and for the packet; false where they
+// cannot be made.
+inline bool MakeTextDirectories(fs::path& viewerDir, fs::path& articleDir) {
+  char viewerPattern[] = "/tmp/newskit-bench-XXXXXX";
+  char articlePattern[] = "/tmp/newskit-bench-XXXXXX";
+  if (mkdtemp(viewerPattern) == nullptr || mkdtemp(articlePattern) == nullptr) return false;
+  viewerDir = viewerPattern;
+  articleDir = articlePattern;
+  return true;
+}
 
 struct ViewerTexts {
   std::vector<std::string> document;  // NINTRO.DOC in the viewer's directory

@@ -938,11 +938,7 @@ std::string_view Painter::PenChange(Pen& pen, const PenRequest& request) const {
 
 void Painter::Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll* scroll, int fill, bool clear,
                    const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const {
-  trial.pen = state_.pen;
-  trial.row = state_.row;
-  trial.col = state_.col;
-  trial.regionTop = state_.regionTop;
-  trial.regionBottom = state_.regionBottom;
+  static_cast<Modes&>(trial) = state_;
   trial.cleared = false;
   trial.scroll.reset();
   std::fill(trial.slot.begin(), trial.slot.end(), -1);
@@ -1013,11 +1009,7 @@ void Painter::Commit(const Trial& trial) {
     const auto copy = trial.copies.begin() + static_cast<std::ptrdiff_t>(slot) * cols_;
     std::copy(copy, copy + cols_, ShownRow(row));
   }
-  state_.pen = trial.pen;
-  state_.row = trial.row;
-  state_.col = trial.col;
-  state_.regionTop = trial.regionTop;
-  state_.regionBottom = trial.regionBottom;
+  static_cast<Modes&>(state_) = trial;
   state_.unfinished = trial.unfinished;
   state_.fresh = false;
 }

@@ -222,25 +222,23 @@ class Painter {
     void Add(int first, int last);
     bool Empty() const { return count == 0; }
   };
-  struct State {
-    std::vector<TermCell> shown;  // row by row, in the order of `rowAt`
-    std::vector<int> rowAt;       // per terminal row: where its cells are in `shown`, so that a
-                                  // scroll moves no cells
+  // What the terminal is set to: the pen, the cursor and the scroll region.
+  struct Modes {
     Pen pen;
     int row = -1;  // the cursor, -1 where unknown
     int col = -1;
     int regionTop = -1;  // the scroll region, -1 while unknown
     int regionBottom = -1;
+  };
+  struct State : Modes {
+    std::vector<TermCell> shown;  // row by row, in the order of `rowAt`
+    std::vector<int> rowAt;       // per terminal row: where its cells are in `shown`, so that a
+                                  // scroll moves no cells
     std::vector<char> unfinished;  // per row: a cell of it may not show what was wanted
     bool fresh = true;             // nothing known since the reset
   };
   // One plan played out over the model: what it did to the rows it touched, and its bytes.
-  struct Trial {
-    Pen pen;
-    int row = -1;
-    int col = -1;
-    int regionTop = -1;
-    int regionBottom = -1;
+  struct Trial : Modes {
     bool cleared = false;
     std::optional<Scroll> scroll;
     const TermCell* filler = nullptr;  // a row as the clear or the scroll left it

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -451,6 +452,27 @@ TEST_F(ViewerScroll, CentredInAWiderTerminalTheCellsBesideTheScreenStayTheTermin
   EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
 }
 
+// Plays frame(0), then frames 1 to `steps`, each told as `move` and the cells that changed beyond
+// it, on a test terminal: each step is one scroll of the terminal, after which every cell shows
+// what is wanted.
+void PlayMovedFrames(const Capabilities& caps, int rows, int cols,
+                     const std::function<std::vector<TermCell>(int)>& frame, const CellMove& move, int steps) {
+  TestTerminal terminal(rows, cols, caps.bce, caps.am, caps.xenl);
+  Painter painter(caps);
+  painter.Reset(rows, cols);
+  std::vector<TermCell> before = frame(0);
+  terminal.Feed(painter.Update(before));
+  for (int step = 1; step <= steps; ++step) {
+    const std::vector<TermCell> wanted = frame(step);
+    const std::string bytes = painter.Update(wanted, ChangesBetween(before, wanted, rows, cols, move, false));
+    before = wanted;
+    terminal.Feed(bytes);
+    EXPECT_EQ(terminal.Scrolls(), step) << Printable(bytes);
+    const std::optional<std::string> wrong = FirstDifference(terminal, wanted, rows, cols);
+    ASSERT_FALSE(wrong.has_value()) << "step " << step << ": " << *wrong << "\n" << Printable(bytes);
+  }
+}
+
 TEST(Painter, CellsBesideTheScreenThatDifferFromRowToRowAreRepairedAfterAScroll) {
   const std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
   if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
@@ -473,21 +495,7 @@ TEST(Painter, CellsBesideTheScreenThatDifferFromRowToRowAreRepairedAfterAScroll)
     }
     return cells;
   };
-  TestTerminal terminal(kRows, kCols, caps->bce, caps->am, caps->xenl);
-  Painter painter(*caps);
-  painter.Reset(kRows, kCols);
-  std::vector<TermCell> before = frame(0);
-  terminal.Feed(painter.Update(before));
-  for (int first = 1; first <= 5; ++first) {
-    const std::vector<TermCell> wanted = frame(first);
-    const Changes changes = ChangesBetween(before, wanted, kRows, kCols, CellMove{1, 8, 5, 24, 1}, false);
-    const std::string bytes = painter.Update(wanted, changes);
-    before = wanted;
-    terminal.Feed(bytes);
-    EXPECT_EQ(terminal.Scrolls(), first) << Printable(bytes);
-    const std::optional<std::string> wrong = FirstDifference(terminal, wanted, kRows, kCols);
-    ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << Printable(bytes);
-  }
+  PlayMovedFrames(*caps, kRows, kCols, frame, CellMove{1, 8, 5, 24, 1}, 5);
 }
 
 // A terminal stops a cursor moved up inside its scroll region at the region's top: a cell just
@@ -517,21 +525,7 @@ TEST(Painter, TheCursorIsNotMovedUpOutOfTheScrollRegion) {
       cells[static_cast<std::size_t>(1 * kCols + 19)] = MakeCell(std::string(1, static_cast<char>('A' + first % 26)), 7, 0, palette);
       return cells;
     };
-    TestTerminal terminal(kRows, kCols, caps->bce, caps->am, caps->xenl);
-    Painter painter(*caps);
-    painter.Reset(kRows, kCols);
-    std::vector<TermCell> before = frame(0);
-    terminal.Feed(painter.Update(before));
-    for (int first = 1; first <= 4; ++first) {
-      const std::vector<TermCell> wanted = frame(first);
-      const std::string bytes =
-          painter.Update(wanted, ChangesBetween(before, wanted, kRows, kCols, CellMove{2, 7, 0, 18, -1}, false));
-      before = wanted;
-      terminal.Feed(bytes);
-      EXPECT_EQ(terminal.Scrolls(), first) << Printable(bytes);
-      const std::optional<std::string> wrong = FirstDifference(terminal, wanted, kRows, kCols);
-      ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << Printable(bytes);
-    }
+    PlayMovedFrames(*caps, kRows, kCols, frame, CellMove{2, 7, 0, 18, -1}, 4);
   }
 }
 
