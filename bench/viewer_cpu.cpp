@@ -8,6 +8,11 @@
 // before the first Down to after the output of the last has settled; the return to the top
 // between runs is not counted. Both programs take the same number of Downs per run.
 //
+// A second view, where valgrind is installed: the instructions each program runs in user space
+// per Down in the text viewer and in less, counted by callgrind from the first Down of a run to
+// its last (callgrind_control switches the counting on and off). They do not vary from run to
+// run as the times do, and they leave out the kernel's part.
+//
 // Usage: bench_viewer_cpu [rounds]   (default 8)
 
 #include <stdlib.h>
@@ -16,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -85,6 +92,60 @@ std::unique_ptr<PtySession> Start(std::vector<std::string> argv, const fs::path&
   return std::make_unique<PtySession>(OptionsFor(std::move(argv), dir));
 }
 
+void PressHome(PtySession& session);
+
+// Removes the directories when the benchmark ends, after the programs in them.
+struct RemovedAtEnd {
+  fs::path first;
+  fs::path second;
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    fs::remove_all(first, ignored);
+    fs::remove_all(second, ignored);
+  }
+};
+
+bool OnPath(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// The instructions `argv` runs per Down over `downs` Downs from the top of `lines` (shown from
+// `topRow`, or found on the screen when 0), counted by callgrind; nothing where that fails.
+std::optional<double> InstructionsPerDown(const std::vector<std::string>& argv, const fs::path& dir,
+                                          const std::vector<std::string>& lines, int topRow, int downs) {
+  const fs::path out = dir / "callgrind.out";
+  std::vector<std::string> command = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
+                                      "--callgrind-out-file=" + out.string()};
+  command.insert(command.end(), argv.begin(), argv.end());
+  Reader reader{argv[0].c_str(), Start(command, dir), &lines, topRow, PressHome, {}};
+  PtySession& session = *reader.session;
+  if (!session.Started() || !session.WaitForText(Marker(lines[0]), 120s)) return std::nullopt;
+  session.WaitForQuiet(500ms, 20s);
+  if (reader.topRow == 0) reader.topRow = session.FindText(Marker(lines[0]));
+  const auto control = [&](const char* what) {
+    const std::string call =
+        "callgrind_control " + std::string(what) + " " + std::to_string(session.Pid()) + " >/dev/null 2>&1";
+    return std::system(call.c_str()) == 0;
+  };
+  if (!control("-i on")) return std::nullopt;
+  for (int i = 1; i <= downs; ++i) {
+    session.Press(Key::kDown);
+    if (!ShowsTop(reader, static_cast<std::size_t>(i))) return std::nullopt;
+  }
+  session.WaitForQuiet(500ms, 20s);
+  if (!control("-i off") || !control("-d")) return std::nullopt;
+  // The dump is written as the program takes the request.
+  const fs::path dump = out.string() + ".1";
+  for (int wait = 0; wait < 100 && !fs::exists(dump); ++wait) session.Pump(100ms);
+  std::ifstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("totals: ", 0) == 0) return std::stod(line.substr(8)) / downs;
+  }
+  return std::nullopt;
+}
+
 void PressHome(PtySession& session) { session.Press(Key::kHome); }
 void LessToTop(PtySession& session) { session.Type("g"); }
 
@@ -95,6 +156,7 @@ int main(int argc, char** argv) {
   fs::path viewerDir;
   fs::path articleDir;
   if (!MakeTextDirectories(viewerDir, articleDir)) return 1;
+  const RemovedAtEnd removed{viewerDir, articleDir};
   const ViewerTexts texts = WriteViewerTexts(viewerDir, articleDir);
 
   Reader viewer{"newskit", Start({NEWSKIT_BINARY}, viewerDir), &texts.document, 0, PressHome, {}};
@@ -112,8 +174,6 @@ int main(int argc, char** argv) {
     article.session->Press(Key::kEnter);
     ready = article.session->WaitForText("[NEWSKIT: LONG STORY", 10s);
   }
-  fs::remove_all(viewerDir);
-  fs::remove_all(articleDir);
   if (!ready || viewer.topRow == 0) {
     std::fprintf(stderr, "viewer_cpu: newskit did not show its texts:\n%s\n%s",
                  viewer.session->ScreenDump().c_str(), article.session->ScreenDump().c_str());
@@ -152,5 +212,22 @@ int main(int argc, char** argv) {
                 Median(theirs.perDown) * 1e6, ratio, Mean(ours.perDown) * 1e6, Mean(theirs.perDown) * 1e6);
   }
   std::printf("  at most 1.0 times less: %s\n", within ? "yes" : "no");
+
+  if (!OnPath("valgrind") || !OnPath("callgrind_control")) {
+    std::printf("instructions per line down: not counted (no valgrind)\n");
+    return 0;
+  }
+  // The sessions above are done with; the counts run one program at a time.
+  for (Reader* reader : {&viewer, &viewerLess, &article, &articleLess}) reader->session.reset();
+  const int downs = 50;
+  const std::optional<double> ours = InstructionsPerDown({NEWSKIT_BINARY}, viewerDir, texts.document, 0, downs);
+  const std::optional<double> theirs = InstructionsPerDown({"less", "NINTRO.DOC"}, viewerDir, texts.document, 1, downs);
+  if (!ours || !theirs) {
+    std::printf("instructions per line down: not counted (callgrind did not answer)\n");
+    return 0;
+  }
+  std::printf("instructions per line down in user space (callgrind, %d Downs), text viewer: newskit %.0f, "
+              "less %.0f, ratio %.2f\n",
+              downs, *ours, *theirs, *ours / *theirs);
   return 0;
 }

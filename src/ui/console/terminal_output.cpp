@@ -483,8 +483,7 @@ class Painter::Writer {
     }
     const Pen& pen = t_.pen;
     // Most cells take the colours of the cell before: nothing to change, nothing to check.
-    const bool penFits = pen.known && pen.fg == cell.fg && pen.bg == cell.bg && pen.reverse == cell.reverse &&
-                         (cell.Blank() || (pen.bold == cell.bold && pen.acsKnown && pen.acs == cell.lineDrawing));
+    const bool penFits = PenFits(pen, cell);
     if (!penFits) SetPen(RequestFor(cell));
     MoveTo(row, col);
     if (guarded && !codes_.rmam.empty() && !codes_.smam.empty()) out_ += codes_.rmam;
@@ -589,7 +588,7 @@ class Painter::Writer {
     Pen pen = t_.pen;
     std::size_t cost = 0;
     for (int c = from; c < to; ++c) {
-      cost += p_.PenChange(pen, RequestFor(want[c])).size();
+      if (!PenFits(pen, want[c])) cost += p_.PenChange(pen, RequestFor(want[c])).size();
       cost += want[c].length;
     }
     return cost;

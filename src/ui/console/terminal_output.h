@@ -295,6 +295,11 @@ class Painter {
   const std::string& Rin(int count) const;
   const std::string& Csr(int top, int bottom) const;
   std::string_view PenChange(Pen& pen, const PenRequest& request) const;
+  // Whether the pen draws the cell as it is wanted with no change: what most cells ask.
+  static bool PenFits(const Pen& pen, const TermCell& cell) {
+    return pen.known && pen.fg == cell.fg && pen.bg == cell.bg && pen.reverse == cell.reverse &&
+           (cell.Blank() || (pen.bold == cell.bold && pen.acsKnown && pen.acs == cell.lineDrawing));
+  }
 
   struct Codes {
     std::string sgr0, bold, rev, smacs, rmacs, smam, rmam, el, clear, ind, ri, cuf1, cub1, cuu1, cr,
