@@ -668,30 +668,38 @@ class Painter::Writer {
   int WriteOn(int row, const TermCell* want, TermCell* seen, const RowScan& scan, int col, int tail) {
     if (t_.row != row || t_.col != col || scan.count != 1) return col;
     const int end = std::min({tail, cols_ - 1, scan.spans[0].last + 1});
-    if (col < scan.spans[0].first) return col;
-    const Pen& pen = t_.pen;
-    if (!pen.known) return col;
-    while (col < end && !Shows(seen[col], want[col])) {
+    if (col < scan.spans[0].first || !t_.pen.known) return col;
+    // The pen as locals: nothing in the loop changes it, and the compiler cannot know that.
+    const int fg = t_.pen.fg;
+    const int bg = t_.pen.bg;
+    const bool reverse = t_.pen.reverse;
+    const bool bold = t_.pen.bold;
+    const bool lineDrawing = t_.pen.acsKnown && t_.pen.acs;
+    const bool acsKnown = t_.pen.acsKnown;
+    const bool eraseRuns = !caps_.ech.empty();
+    char bytes[4 * 512];  // the cells' bytes, added to the output at once
+    std::size_t used = 0;
+    const int first = col;
+    while (col < end && col - first < 512 && !Shows(seen[col], want[col])) {
       const TermCell& cell = want[col];
-      if (pen.fg != cell.fg || pen.bg != cell.bg || pen.reverse != cell.reverse) break;
+      if (fg != cell.fg || bg != cell.bg || reverse != cell.reverse) break;
       const bool blank = cell.Blank();
-      if (!blank && (pen.bold != cell.bold || !pen.acsKnown || pen.acs != cell.lineDrawing)) break;
-      if (blank && !caps_.ech.empty() && Erasable(cell)) {
+      if (!blank && (bold != cell.bold || !acsKnown || lineDrawing != cell.lineDrawing)) break;
+      if (blank && eraseRuns && Erasable(cell)) {
         int run = col;
         while (run < tail && run - col < 4 && SameBlank(want[run], cell)) ++run;
         if (run - col >= 4) break;
       }
-      if (cell.length == 1) {
-        out_ += cell.text[0];
-      } else {
-        out_.append(cell.text.data(), cell.length);
-      }
+      std::memcpy(bytes + used, cell.text.data(), sizeof cell.text);
+      used += cell.length;
       TermCell& shown = seen[col];
       shown = cell;
-      shown.bold = pen.bold;
-      shown.lineDrawing = !blank && pen.acs;
-      t_.col = ++col;
+      shown.bold = bold;
+      shown.lineDrawing = !blank && lineDrawing;
+      ++col;
     }
+    out_.append(bytes, used);
+    t_.col = col;
     return col;
   }
 
