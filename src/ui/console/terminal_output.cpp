@@ -939,6 +939,8 @@ std::string_view Painter::PenChange(Pen& pen, const PenRequest& request) const {
     unkept = JoinAttributeSequences(code);
     return unkept;
   }
+  // A screen uses a few colours; one that went through every pair of them starts the memo afresh.
+  if (penChanges_.size() >= 4096) penChanges_.clear();
   auto [entry, inserted] = penChanges_.try_emplace(key, PenChangeCodes{JoinAttributeSequences(code), after});
   return entry->second.codes;
 }
