@@ -37,20 +37,14 @@
 #include <unistd.h>
 
 #include "harness/pty_session.h"
+#include "viewer_texts.h"
 
 // Last: its capability names are macros (lines, columns, ...).
 #include <term.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-using newskit::e2e::Key;
-using newskit::e2e::PtySession;
-using namespace std::chrono_literals;
-
-constexpr const char* kTerm = "xterm-256color";
-constexpr int kRows = 25;
-constexpr int kCols = 80;
+using namespace newskit::bench;
 
 // One cell as a person sees it: a blank shows only its background.
 struct Seen {
@@ -264,18 +258,6 @@ Step StepFor(PtySession& session, Key key) {
   return step;
 }
 
-PtySession::Options OptionsFor(std::vector<std::string> argv, const fs::path& dir) {
-  PtySession::Options options;
-  options.argv = std::move(argv);
-  options.workingDirectory = dir;
-  options.rows = kRows;
-  options.cols = kCols;
-  options.term = kTerm;
-  options.environment = {{"LESS", std::string()}, {"LESSHISTFILE", std::string("-")},
-                         {"LESSOPEN", std::nullopt}, {"LESSCLOSE", std::nullopt}};
-  return options;
-}
-
 struct Figures {
   bool ok = false;
   std::size_t fullDraw = 0;
@@ -319,20 +301,13 @@ Figures MeasureArticle(const fs::path& dir, const std::string& afterPage) {
     session.WaitForQuiet(300ms, 5s);
     return shown;
   };
-  if (!session.Started() || !session.WaitForText("[ NEWSKIT: Main Menu ]", 20s)) return figures;
-  session.WaitForQuiet(300ms, 5s);
-  session.Press(Key::kRight, 3);
-  if (!step(Key::kEnter, "USAT1222.ZIP") || !step(Key::kEnter, "[ NEWSKIT: Sections ]") ||
-      !step(Key::kEnter, "[ NEWSKIT: Articles: NEWS ]")) {
-    std::fprintf(stderr, "no article list:\n%s", session.ScreenDump().c_str());
-    return figures;
-  }
+  if (!OpenArticleList(session)) return figures;
   const std::size_t atList = session.BytesReceived();
   if (!step(Key::kEnter, "[NEWSKIT: LONG STORY")) return figures;
   figures.fullDraw = session.BytesReceived() - atList;
   // Text rows 4 to 21 above the menu bar.
-  figures.firstTextRow = 4;
-  figures.lastTextRow = 21;
+  figures.firstTextRow = kArticleFirstRow;
+  figures.lastTextRow = kArticleLastRow;
   figures.down = StepFor(session, Key::kDown);
   figures.pageDown = StepFor(session, Key::kPageDown).bytes;
   figures.ok = session.FindText(afterPage) == figures.firstTextRow;
@@ -359,99 +334,6 @@ double Ratio(std::size_t ours, std::size_t theirs) {
   return theirs == 0 ? 0.0 : static_cast<double>(ours) / static_cast<double>(theirs);
 }
 
-// Lines that differ all along, as prose does, so no line is a near-copy of its neighbour.
-std::vector<std::string> Prose(int count, const std::string& prefix, std::size_t length,
-                               std::size_t longest = std::string::npos) {
-  const char* words[] = {"board", "packet", "reader", "weather", "county", "market", "harbour",
-                         "council", "school", "bridge", "festival", "orchard", "railway", "ferry"};
-  unsigned seed = 12345;
-  std::vector<std::string> text;
-  for (int i = 1; i <= count; ++i) {
-    std::string line = prefix + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
-    while (line.size() < length) {
-      seed = seed * 1103515245u + 12345u;
-      line += ' ';
-      line += words[(seed >> 16) % (sizeof words / sizeof *words)];
-    }
-    text.push_back(line.substr(0, longest));
-  }
-  return text;
-}
-
-std::uint32_t Crc32(const std::string& data) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : data) {
-    crc ^= static_cast<unsigned char>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// A ZIP archive of stored (uncompressed) members.
-void WriteStoredZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members) {
-  std::string archive;
-  std::string directory;
-  const auto put16 = [](std::string& out, unsigned value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-  };
-  const auto put32 = [&](std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-  };
-  for (const auto& [name, data] : members) {
-    const auto offset = static_cast<std::uint32_t>(archive.size());
-    const std::uint32_t crc = Crc32(data);
-    const auto size = static_cast<std::uint32_t>(data.size());
-    put32(archive, 0x04034b50);
-    put16(archive, 10);
-    put16(archive, 0);
-    put16(archive, 0);  // stored
-    put16(archive, 0);
-    put16(archive, 0x21);  // 1980-01-01
-    put32(archive, crc);
-    put32(archive, size);
-    put32(archive, size);
-    put16(archive, static_cast<unsigned>(name.size()));
-    put16(archive, 0);
-    archive += name + data;
-    put32(directory, 0x02014b50);
-    put16(directory, 20);
-    put16(directory, 10);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0x21);
-    put32(directory, crc);
-    put32(directory, size);
-    put32(directory, size);
-    put16(directory, static_cast<unsigned>(name.size()));
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put16(directory, 0);
-    put32(directory, 0);
-    put32(directory, offset);
-    directory += name;
-  }
-  const auto directoryOffset = static_cast<std::uint32_t>(archive.size());
-  archive += directory;
-  put32(archive, 0x06054b50);
-  put16(archive, 0);
-  put16(archive, 0);
-  put16(archive, static_cast<unsigned>(members.size()));
-  put16(archive, static_cast<unsigned>(members.size()));
-  put32(archive, static_cast<std::uint32_t>(directory.size()));
-  put32(archive, directoryOffset);
-  put16(archive, 0);
-  std::ofstream(path, std::ios::binary) << archive;
-}
-
-void WriteLines(const fs::path& path, const std::vector<std::string>& text) {
-  std::ofstream out(path, std::ios::binary);
-  for (const std::string& line : text) out << line << "\r\n";
-}
-
 }  // namespace
 
 int main() {
@@ -460,24 +342,13 @@ int main() {
     std::fprintf(stderr, "viewer_bytes: no usable terminfo entry for %s\n", kTerm);
     return 1;
   }
-  char viewerPattern[] = "/tmp/newskit-bench-XXXXXX";
-  char articlePattern[] = "/tmp/newskit-bench-XXXXXX";
-  if (mkdtemp(viewerPattern) == nullptr || mkdtemp(articlePattern) == nullptr) return 1;
-  const fs::path viewerDir = viewerPattern;
-  const fs::path articleDir = articlePattern;
+  fs::path viewerDir;
+  fs::path articleDir;
+  if (!MakeTextDirectories(viewerDir, articleDir)) return 1;
 
-  const std::vector<std::string> document = Prose(200, "line ", 60);
-  WriteLines(viewerDir / "NINTRO.DOC", document);
-  // The article's 60 lines, each short enough for one row of its window (72 columns), a blank
-  // before each as articles have.
-  const std::vector<std::string> article = Prose(60, " article line ", 62, 72);
-  std::string section = "NEWS\r\n====\r\nThursday, December 22\r\n\r\nLONG STORY:\r\n";
-  for (const std::string& line : article) section += line + "\r\n";
-  section += "\r\n";
-  WriteStoredZip(articleDir / "USAT1222.ZIP",
-                 {{"HEADLINE.USA", "THE DAILY PACKET\r\nA long edition\r\nOne section\r\n----\r\nNEWS\r\n"},
-                  {"NEWS.USA", section}});
-  WriteLines(articleDir / "ARTICLE.TXT", article);
+  const ViewerTexts texts = WriteViewerTexts(viewerDir, articleDir);
+  const std::vector<std::string>& document = texts.document;
+  const std::vector<std::string>& article = texts.article;
 
   const Figures viewer = MeasureViewer(viewerDir, document[0], document[18]);
   const Figures viewerLess = MeasureLess(viewerDir, "NINTRO.DOC", "line 001");

@@ -82,7 +82,9 @@ TEST_P(EveryTable, IsShownWholeInTheStyleAndTheScreenComesBackAsItWas) {
   ScriptedConsole console({keys::kEsc});
   FillScreen(console);
   const ScreenBuffer before = console.Screen();
+  (void)console.Screen().TakeChanges();  // as if presented just before the help was asked
   ShowHelp(console, kStyle, table);
+  const ScreenChanges afterHelp = console.Screen().TakeChanges();
 
   const ScreenBuffer& shown = console.ScreenAtKey(1);
   const Rect window = HelpWindowFor(table);
@@ -124,8 +126,11 @@ TEST_P(EveryTable, IsShownWholeInTheStyleAndTheScreenComesBackAsItWas) {
   EXPECT_FALSE(shown.Cursor().visible);
 
   EXPECT_TRUE(SameState(console.Screen(), before));
-  // The buffer's count of changes has gone on past the help's, so a back end shows it again.
-  EXPECT_GT(console.Screen().Generation(), shown.Generation());
+  // The buffer records the window's cells as changed, so a back end shows what came back.
+  for (int row = window.top; row <= window.bottom; ++row) {
+    const ColumnSpan& span = afterHelp.rows[static_cast<std::size_t>(row - 1)];
+    EXPECT_FALSE(span.Empty()) << "row " << row;
+  }
   EXPECT_EQ(console.KeysLeft(), 0u);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace newskit::ui {
@@ -35,9 +36,53 @@ struct CursorShape {
 
 enum class ScrollDirection { kUp, kDown };
 
+// The columns of one row from `first` to `last`; none while first > last.
+struct ColumnSpan {
+  int first = 1 << 30;
+  int last = -1;
+  bool Empty() const { return first > last; }
+  void Add(int from, int to) {
+    if (from > to) return;
+    first = from < first ? from : first;
+    last = to > last ? to : last;
+  }
+  void Add(const ColumnSpan& other) { Add(other.first, other.last); }
+  bool operator==(const ColumnSpan&) const = default;
+};
+
+// A rectangle whose contents moved by `count` rows (1-based, clipped to the screen).
+struct RectMove {
+  int top = 1;
+  int left = 1;
+  int bottom = 1;
+  int right = 1;
+  int count = 0;
+  ScrollDirection direction = ScrollDirection::kUp;
+  bool operator==(const RectMove&) const = default;
+};
+
+// What changed on the screen since the changes were last taken: the cells as they were then, with
+// `move` done on them, differ from the cells now only within the rows' spans. The rows a move left
+// behind are in the spans.
+struct ScreenChanges {
+  std::optional<RectMove> move;
+  std::array<ColumnSpan, kScreenRows> rows;  // rows[0] is row 1; columns 1-based
+  bool Any() const {
+    if (move) return true;
+    for (const ColumnSpan& span : rows) {
+      if (!span.Empty()) return true;
+    }
+    return false;
+  }
+};
+
 class ScreenBuffer {
  public:
   ScreenBuffer();
+  // A copy has never been presented: everything in it counts as changed, whatever the record of
+  // the buffer it came from, so a buffer copied back over the one on display is drawn whole.
+  ScreenBuffer(const ScreenBuffer& other);
+  ScreenBuffer& operator=(const ScreenBuffer& other);
 
   // Colours of later text output and clearing.
   void SetColors(int foreground, int background);
@@ -75,21 +120,26 @@ class ScreenBuffer {
   // The cell at a 1-based position, which must lie on the screen.
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
 
-  // Counts every change, so a back end can tell whether there is anything new to present.
-  std::uint64_t Generation() const { return generation_; }
+  // What changed since the last call (for a new or copied buffer: everything), and a new record
+  // from here. The back end that presents the buffer is the one caller.
+  ScreenChanges TakeChanges();
+  const ScreenChanges& Changes() const { return changes_; }
 
  private:
   static int Index(int row, int col) { return (row - 1) * kScreenCols + (col - 1); }
   Cell& CellAt(int row, int col) { return cells_[Index(row, col)]; }
   void ScrollWholeScreenUp();
   void NewLine();
+  void Touch(int row, int first, int last) { changes_.rows[static_cast<std::size_t>(row - 1)].Add(first, last); }
+  void TouchAll();
+  void RecordMove(const RectMove& move);
 
   std::array<Cell, kScreenRows * kScreenCols> cells_;
   std::uint8_t attribute_ = MakeAttribute(7, 0);
   int row_ = 1;
   int col_ = 1;  // may be 81: the next character wraps first
   CursorShape cursor_;
-  std::uint64_t generation_ = 0;
+  ScreenChanges changes_;
 };
 
 }  // namespace newskit::ui

@@ -254,7 +254,7 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
     const int fg = ForegroundOf(static_cast<std::uint8_t>(attribute));
     const int bg = BackgroundOf(static_cast<std::uint8_t>(attribute));
     const terminal::CellColors colors = terminal::ColorsFor(colorMode_, fg, bg);
-    terminal::TermCell& look = colors_[static_cast<std::size_t>(attribute)];
+    terminal::TermCell& look = looks_.colors[static_cast<std::size_t>(attribute)];
     look.bold = colors.bold && boldShown;
     look.reverse = colors.reverse && reverseShown;
     if (colorMode_ == terminal::ColorMode::kSixteen) {
@@ -279,7 +279,7 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
   const bool canSwitchSet = !capabilities.smacs.empty() && !capabilities.rmacs.empty();
   for (int code = 0; code < 256; ++code) {
     const auto cp437Code = static_cast<std::uint8_t>(code);
-    terminal::TermCell& glyph = glyphs_[cp437Code];
+    terminal::TermCell& glyph = looks_.glyphs[cp437Code];
     const char32_t unicode = cp437::ToUnicode(cp437Code);
     const terminal::NarrowGlyph narrow = terminal::NarrowGlyphFor(cp437Code);
     const bool printableAscii = code >= 32 && code < 127;
@@ -481,49 +481,38 @@ void TerminalConsole::ReleaseTerminal() {
   mvcur(-1, -1, LINES - 1, 0);
 }
 
-terminal::TermCell TerminalConsole::Look(const Cell& cell) const {
-  terminal::TermCell look = glyphs_[cell.character];
-  const terminal::TermCell& colors = colors_[cell.attribute];
-  look.fg = colors.fg;
-  look.bg = colors.bg;
-  look.bold = colors.bold;
-  look.reverse = colors.reverse;
-  if (look.Blank()) look.lineDrawing = false;
-  return look;
-}
-
-void TerminalConsole::BuildWanted(const terminal::Layout& layout) {
-  const terminal::TermCell ground = Look(Cell{' ', MakeAttribute(7, 0)});
-  wanted_.assign(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), ground);
-  const auto at = [this](int y, int x) -> terminal::TermCell& {
-    return wanted_[static_cast<std::size_t>(y) * static_cast<std::size_t>(COLS) +
-                   static_cast<std::size_t>(x)];
-  };
-  if (layout.tooSmall) {
-    const std::string message = terminal::TooSmallMessage(LINES, COLS);
-    for (std::size_t i = 0; i < message.size() && static_cast<int>(i) < COLS && LINES > 0; ++i) {
-      at(0, static_cast<int>(i)) = Look(Cell{static_cast<std::uint8_t>(message[i]), MakeAttribute(7, 0)});
-    }
-    return;
-  }
-  const ScreenBuffer& buffer = Screen();
-  for (int row = 1; row <= layout.rows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      at(layout.top + row - 1, layout.left + col - 1) = Look(buffer.At(row, col));
-    }
+void TerminalConsole::BuildTooSmall() {
+  const terminal::TermCell ground = looks_.Look(Cell{' ', MakeAttribute(7, 0)});
+  tooSmall_.assign(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS), ground);
+  const std::string message = terminal::TooSmallMessage(LINES, COLS);
+  for (std::size_t i = 0; i < message.size() && static_cast<int>(i) < COLS && LINES > 0; ++i) {
+    tooSmall_[i] = looks_.Look(Cell{static_cast<std::uint8_t>(message[i]), MakeAttribute(7, 0)});
   }
 }
 
 void TerminalConsole::Present() {
   if (screen_ == nullptr || !painter_) return;
-  const ScreenBuffer& buffer = Screen();
-  if (!fullRedraw_ && buffer.Generation() == presentedGeneration_) return;
+  ScreenBuffer& buffer = Screen();
+  const PresentedCursor cursor{buffer.CursorRow(), buffer.CursorCol(), buffer.Cursor()};
+  if (!fullRedraw_ && !buffer.Changes().Any() && cursor == presentedCursor_) return;
+  const ScreenChanges changes = buffer.TakeChanges();
   const terminal::Layout layout = terminal::LayoutFor(LINES, COLS);
-  if (fullRedraw_ || painter_->Rows() != LINES || painter_->Cols() != COLS) painter_->Reset(LINES, COLS);
-  BuildWanted(layout);
+  const bool reset = fullRedraw_ || painter_->Rows() != LINES || painter_->Cols() != COLS;
+  if (reset) {
+    painter_->Reset(LINES, COLS);
+    picture_.Lay(LINES, COLS, layout.top, layout.left, layout.tooSmall ? 0 : layout.rows);
+  }
+  const terminal::Changes* cellChanges = &everyCell_;
+  if (layout.tooSmall) {
+    BuildTooSmall();
+  } else {
+    cellChanges = &picture_.Follow(buffer, changes, looks_);
+  }
+  const std::span<const terminal::TermCell> wanted =
+      layout.tooSmall ? std::span<const terminal::TermCell>(tooSmall_) : picture_.Cells();
 
-  const CursorShape& shape = buffer.Cursor();
-  const int row = buffer.CursorRow();
+  const CursorShape& shape = cursor.shape;
+  const int row = cursor.row;
   int visibility = 0;
   if (shape.visible && !layout.tooSmall && row <= layout.rows) {
     // Thin and underline cursors become the terminal's normal cursor, the block its very visible one.
@@ -535,20 +524,20 @@ void TerminalConsole::Present() {
     cursorVisibility_ = 0;
   }
   int cursorRow = visibility == 0 ? -1 : layout.top + row - 1;
-  int cursorCol = layout.left + buffer.CursorCol() - 1;
+  int cursorCol = layout.left + cursor.col - 1;
   if (visibility == 0 && !canHideCursor_ && COLS > 0) {
     // Left where the last write ended, the cursor would sit on a menu bar or a divider.
-    const std::size_t place = terminal::HidingPlace(wanted_);
+    const std::size_t place = terminal::HidingPlace(wanted);
     cursorRow = static_cast<int>(place / static_cast<std::size_t>(COLS));
     cursorCol = static_cast<int>(place % static_cast<std::size_t>(COLS));
   }
-  Send(painter_->Update(wanted_, cursorRow, cursorCol));
+  Send(painter_->Update(wanted, *cellChanges, cursorRow, cursorCol));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;
   }
   fullRedraw_ = false;
-  presentedGeneration_ = buffer.Generation();
+  presentedCursor_ = cursor;
 }
 
 bool TerminalConsole::TakeInput(std::optional<Input>& taken) {

@@ -98,9 +98,8 @@ class TerminalConsole : public Console {
   // input.
   bool TakeInput(std::optional<Input>& input);
   void WatchForHangUp(short revents);
-  // The terminal's cells as the buffer wants them: the screen at its place, the ground around it.
-  void BuildWanted(const terminal::Layout& layout);
-  terminal::TermCell Look(const Cell& cell) const;
+  // The one line asking for a larger terminal, where the screen does not fit.
+  void BuildTooSmall();
   // Sends our own output at once, whole.
   static void Send(std::string_view bytes);
   // Leaves the terminal plain and ncurses knowing where the cursor is, before ncurses ends.
@@ -115,12 +114,23 @@ class TerminalConsole : public Console {
   terminal::ColorMode colorMode_ = terminal::ColorMode::kMonochrome;
   // Each CP437 code as the terminal draws it (its bytes and character set), and each attribute's
   // colours and video attributes.
-  std::array<terminal::TermCell, 256> glyphs_{};
-  std::array<terminal::TermCell, 256> colors_{};
+  terminal::CellLooks looks_;
   std::optional<terminal::Painter> painter_;
-  std::vector<terminal::TermCell> wanted_;
+  terminal::Picture picture_;        // the screen as the terminal is to show it
+  std::vector<terminal::TermCell> tooSmall_;
+  const terminal::Changes everyCell_;  // what the painter is told where nothing is known
   bool fullRedraw_ = true;
-  std::uint64_t presentedGeneration_ = 0;
+  // The cursor as last presented: where it stood and its shape.
+  struct PresentedCursor {
+    int row = 0;
+    int col = 0;
+    CursorShape shape;
+    bool operator==(const PresentedCursor& other) const {
+      return row == other.row && col == other.col && shape.visible == other.shape.visible &&
+             shape.firstLine == other.shape.firstLine && shape.lastLine == other.shape.lastLine;
+    }
+  };
+  PresentedCursor presentedCursor_;
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
   bool canHideCursor_ = true;  // the description has civis; else the cursor is parked
   int idleWakeups_ = 0;

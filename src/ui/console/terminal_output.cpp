@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
+#include <type_traits>
 #include <utility>
 
 #include "ui/console/terminal_colors.h"
@@ -53,12 +53,6 @@ std::string WithoutPadding(std::string_view text) {
   return plain;
 }
 
-std::string Repeated(const std::string& code, int times) {
-  std::string repeated;
-  for (int i = 0; i < times; ++i) repeated += code;
-  return repeated;
-}
-
 // The PC numbers red and blue the other way round from ANSI; setf and setb take the PC's numbers.
 int PcOrder(int ansiColor) {
   const int c = ansiColor & 7;
@@ -96,32 +90,7 @@ void DirectColorCodes(const std::string& setaf, const std::string& setab,
   }
 }
 
-std::uint64_t MixCell(std::uint64_t hash, const TermCell& cell) {
-  const auto mix = [&hash](std::uint64_t value) {
-    hash ^= value;
-    hash *= 1099511628211ULL;
-  };
-  if (!cell.Known()) {
-    mix(0xFFFF'FFFFULL);
-    return hash;
-  }
-  for (int i = 0; i < cell.length; ++i)
-    mix(static_cast<unsigned char>(cell.text[static_cast<std::size_t>(i)]));
-  mix(static_cast<std::uint64_t>(cell.fg + 2) << 8 | static_cast<std::uint64_t>(cell.bg + 2));
-  mix(cell.reverse ? 1 : 2);
-  if (!cell.Blank()) mix((cell.bold ? 4 : 8) | (cell.lineDrawing ? 16 : 32));
-  return hash;
-}
-
 }  // namespace
-
-bool Shows(const TermCell& shown, const TermCell& wanted) {
-  if (!shown.Known() || !wanted.Known()) return false;
-  if (shown.length != wanted.length || shown.text != wanted.text) return false;
-  if (shown.fg != wanted.fg || shown.bg != wanted.bg || shown.reverse != wanted.reverse) return false;
-  if (wanted.Blank()) return true;
-  return shown.bold == wanted.bold && shown.lineDrawing == wanted.lineDrawing;
-}
 
 Capabilities CurrentCapabilities() {
   Capabilities c;
@@ -239,181 +208,305 @@ std::string JoinAttributeSequences(std::string_view codes) {
   return joined;
 }
 
-// The output of one update, played on a state: the painter plays every candidate on a copy.
+
+void Picture::Lay(int rows, int cols, int top, int left, int shownRows) {
+  rows_ = std::max(rows, 0);
+  cols_ = std::max(cols, 0);
+  top_ = top;
+  left_ = left;
+  shownRows_ = std::clamp(shownRows, 0, kScreenRows);
+  cells_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), TermCell{});
+  whole_ = true;
+}
+
+void Picture::LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, kScreenCols);
+  if (first > last) return;
+  TermCell* cell = At(row, first);
+  const Cell* source = &buffer.At(row, first);
+  for (int col = first; col <= last; ++col) looks.LookInto(*source++, *cell++);
+  changes_.rows[static_cast<std::size_t>(top_ + row - 1)].Add(left_ + first - 1, left_ + last - 1);
+}
+
+const Changes& Picture::Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks) {
+  changes_.move.reset();
+  changes_.rows.assign(static_cast<std::size_t>(rows_), ColumnSpan{});
+  if (top_ < 0 || left_ < 0 || top_ + shownRows_ > rows_ || left_ + kScreenCols > cols_) {
+    changes_.rows.clear();  // no room for the screen: nothing of it is drawn
+    return changes_;
+  }
+  if (whole_) {
+    // The ground, then the screen over it.
+    std::fill(cells_.begin(), cells_.end(), looks.Look(Cell{' ', MakeAttribute(7, 0)}));
+    for (int row = 1; row <= shownRows_; ++row) LookAgain(buffer, looks, row, 1, kScreenCols);
+    whole_ = false;
+    changes_.rows.clear();
+    return changes_;
+  }
+  if (changes.move && changes.move->top <= shownRows_) {
+    const RectMove& move = *changes.move;
+    const int bottom = std::min(move.bottom, shownRows_);  // an 80 x 24 terminal lacks row 25
+    const int count = move.count;
+    const bool up = move.direction == ScrollDirection::kUp;
+    const int width = move.right - move.left + 1;
+    if (bottom - move.top + 1 > count) {
+      if (up) {
+        for (int row = move.top; row + count <= bottom; ++row) {
+          std::copy_n(At(row + count, move.left), width, At(row, move.left));
+        }
+      } else {
+        for (int row = bottom; row - count >= move.top; --row) {
+          std::copy_n(At(row - count, move.left), width, At(row, move.left));
+        }
+      }
+      // The rows the move left empty here; below the terminal's last row the buffer's own
+      // record knows nothing of them.
+      const int firstLeft = up ? bottom - count + 1 : move.top;
+      for (int row = firstLeft; row < firstLeft + count; ++row) LookAgain(buffer, looks, row, move.left, move.right);
+      changes_.move = CellMove{top_ + move.top - 1, top_ + bottom - 1, left_ + move.left - 1,
+                               left_ + move.right - 1, up ? count : -count};
+    } else {
+      for (int row = move.top; row <= bottom; ++row) LookAgain(buffer, looks, row, move.left, move.right);
+    }
+  }
+  for (int row = 1; row <= shownRows_; ++row) {
+    const ColumnSpan& span = changes.rows[static_cast<std::size_t>(row - 1)];
+    if (!span.Empty()) LookAgain(buffer, looks, row, span.first, span.last);
+  }
+  return changes_;
+}
+
+void Painter::RowScan::Add(int first, int last) {
+  if (first > last) return;
+  if (count == 0 || (count < static_cast<int>(spans.size()) && first > spans[static_cast<std::size_t>(count - 1)].last + 1)) {
+    spans[static_cast<std::size_t>(count++)] = ColumnSpan{first, last};  // after all the others
+    return;
+  }
+  // Kept in order and apart; a fourth stretch joins its neighbours.
+  ColumnSpan added{first, last};
+  int at = 0;
+  while (at < count && spans[static_cast<std::size_t>(at)].last + 1 < added.first) ++at;
+  int end = at;
+  while (end < count && spans[static_cast<std::size_t>(end)].first <= added.last + 1) {
+    added.Add(spans[static_cast<std::size_t>(end)]);
+    ++end;
+  }
+  // spans[at, end) are taken into `added`.
+  const int removed = end - at;
+  if (removed == 0 && count == static_cast<int>(spans.size())) {
+    // No room: join with the nearer neighbour.
+    if (at == count) {
+      spans[static_cast<std::size_t>(count - 1)].Add(added);
+    } else {
+      spans[static_cast<std::size_t>(at)].Add(added);
+      if (at > 0 && spans[static_cast<std::size_t>(at - 1)].last + 1 >= spans[static_cast<std::size_t>(at)].first) {
+        spans[static_cast<std::size_t>(at - 1)].Add(spans[static_cast<std::size_t>(at)]);
+        for (int i = at; i + 1 < count; ++i) spans[static_cast<std::size_t>(i)] = spans[static_cast<std::size_t>(i + 1)];
+        --count;
+      }
+    }
+    return;
+  }
+  if (removed == 0) {
+    for (int i = count; i > at; --i) spans[static_cast<std::size_t>(i)] = spans[static_cast<std::size_t>(i - 1)];
+    ++count;
+  } else {
+    for (int i = end; i < count; ++i) spans[static_cast<std::size_t>(i - removed + 1)] = spans[static_cast<std::size_t>(i)];
+    count -= removed - 1;
+  }
+  spans[static_cast<std::size_t>(at)] = added;
+}
+
+// Cells set to one value, copied as two words read once: copied as a cell, the compiler builds the
+// value again field by field for every cell, and each copy waits on those stores.
+void FillCells(TermCell* cells, int count, const TermCell& value) {
+  static_assert(sizeof(TermCell) == 12 && std::is_trivially_copyable_v<TermCell>);
+  std::uint64_t head = 0;
+  std::uint32_t tail = 0;
+  std::memcpy(&head, &value, sizeof head);
+  std::memcpy(&tail, reinterpret_cast<const char*>(&value) + sizeof head, sizeof tail);
+  for (int i = 0; i < count; ++i) {
+    char* cell = reinterpret_cast<char*>(cells + i);
+    std::memcpy(cell, &head, sizeof head);
+    std::memcpy(cell + sizeof head, &tail, sizeof tail);
+  }
+}
+
+// The output of one plan, played out over the painter's model: what the plan writes goes into the
+// trial's copies of the rows it touches, so the model itself stays as it was until a plan wins.
 class Painter::Writer {
  public:
-  Writer(const Painter& painter, State& state, std::string& out)
-      : caps_(painter.caps_), codes_(painter.codes_), s_(state), out_(out), rows_(painter.rows_),
-        cols_(painter.cols_) {}
-
-  struct PenRequest {
-    int fg = -1;
-    int bg = -1;
-    bool reverse = false;
-    std::optional<bool> bold;  // nothing: either will do (a blank)
-    std::optional<bool> acs;
-  };
+  Writer(const Painter& painter, Trial& trial)
+      : p_(painter), caps_(painter.caps_), codes_(painter.codes_), t_(trial), out_(trial.out),
+        rows_(painter.rows_), cols_(painter.cols_) {}
 
   static PenRequest RequestFor(const TermCell& cell) {
     if (cell.Blank()) return {cell.fg, cell.bg, cell.reverse, std::nullopt, std::nullopt};
     return {cell.fg, cell.bg, cell.reverse, cell.bold, cell.lineDrawing};
   }
 
-  // The codes that turn `pen` into what the request asks; `pen` becomes the result.
-  std::string PenChange(Pen& pen, const PenRequest& request) const {
-    std::string code;
-    const bool colorsOff = (request.fg < 0 && pen.fg >= 0) || (request.bg < 0 && pen.bg >= 0);
-    const bool wantBold = request.bold.value_or(pen.known && pen.bold);
-    if (!pen.known || (pen.bold && !wantBold) || (pen.reverse && !request.reverse) || colorsOff) {
-      code += codes_.sgr0;
-      const bool acsKnown = pen.acsKnown || codes_.sgr0EndsLineDrawing;
-      const bool acs = codes_.sgr0EndsLineDrawing ? false : pen.acs;
-      pen = Pen{true, -1, -1, false, false, acsKnown, acs};
-    }
-    if (request.bold.value_or(false) && !pen.bold && !codes_.bold.empty()) {
-      code += codes_.bold;
-      pen.bold = true;
-    }
-    if (request.reverse && !pen.reverse && !codes_.rev.empty()) {
-      code += codes_.rev;
-      pen.reverse = true;
-    }
-    if (request.fg >= 0 && request.fg != pen.fg) {
-      code += codes_.foreground[static_cast<std::size_t>(request.fg & 15)];
-      pen.fg = request.fg;
-    }
-    if (request.bg >= 0 && request.bg != pen.bg) {
-      code += codes_.background[static_cast<std::size_t>(request.bg & 15)];
-      pen.bg = request.bg;
-    }
-    if (request.acs.has_value() && (!pen.acsKnown || pen.acs != *request.acs)) {
-      const std::string& toggle = *request.acs ? codes_.smacs : codes_.rmacs;
-      if (!toggle.empty() || !*request.acs) {
-        code += toggle;
-        pen.acs = *request.acs;
-        pen.acsKnown = true;
-      }
-    }
-    return JoinAttributeSequences(code);
-  }
-
-  void SetPen(const PenRequest& request) { out_ += PenChange(s_.pen, request); }
+  void SetPen(const PenRequest& request) { out_ += p_.PenChange(t_.pen, request); }
 
   // Before a clear with no colour of our choosing, or a scroll where the description says the
   // erase does not take the background: a pen whose erase every terminal paints alike, never in
   // reverse video, and in the default colours where the erase does not take the background (a
   // terminal that takes it anyway then agrees).
   void PenForErase() {
-    const Pen& pen = s_.pen;
+    const Pen& pen = t_.pen;
     if (pen.known && !pen.reverse && (caps_.bce || (pen.fg < 0 && pen.bg < 0))) return;
     SetPen(PenRequest{-1, -1, false, std::nullopt, std::nullopt});
   }
 
+  // A way of moving the cursor: one code, or a carriage return and a move right.
+  struct MoveCode {
+    std::string_view first;
+    std::string_view second;
+    std::size_t size() const { return first.size() + second.size(); }
+  };
+
   // The shortest way from the cursor to (row, col).
-  std::string MoveCode(int row, int col) const { return MoveCodeFrom(s_.row, s_.col, row, col); }
+  MoveCode MoveFromCursor(int row, int col) const { return MoveFrom(t_.row, t_.col, row, col); }
 
   // The shortest way from (fromRow, fromCol), either -1 where not known, to (row, col).
-  std::string MoveCodeFrom(int fromRow, int fromCol, int row, int col) const {
+  MoveCode MoveFrom(int fromRow, int fromCol, int row, int col) const {
     if (fromRow == row && fromCol == col) return {};
-    std::string best = Expand(caps_.cup, row, col);
-    const auto consider = [&best](const std::string& code) {
-      if (!code.empty() && code.size() < best.size()) best = code;
+    MoveCode best{p_.Cup(row, col), {}};
+    const auto consider = [&best](std::string_view code, std::string_view then = {}) {
+      if (!code.empty() && code.size() + then.size() < best.size()) best = MoveCode{code, then};
     };
     if (row == 0 && col == 0) consider(codes_.home);
     if (fromRow == row) {
-      consider(Expand(caps_.hpa, col));
+      consider(p_.Hpa(col));
       if (fromCol >= 0) {
         const int right = col - fromCol;
         if (right > 0) {
-          consider(Expand(caps_.cuf, right));
+          consider(p_.Cuf(right));
           if (!codes_.cuf1.empty() && static_cast<std::size_t>(right) * codes_.cuf1.size() < best.size()) {
-            consider(Repeated(codes_.cuf1, right));
+            consider(Run(p_.sized_.cuf1Run, codes_.cuf1, right));
           }
         } else if (!codes_.cub1.empty() &&
                    static_cast<std::size_t>(-right) * codes_.cub1.size() < best.size()) {
-          consider(Repeated(codes_.cub1, -right));
+          consider(Run(p_.sized_.cub1Run, codes_.cub1, -right));
         }
       }
       if (!codes_.cr.empty()) {
         if (col == 0) {
           consider(codes_.cr);
         } else if (!caps_.cuf.empty()) {
-          consider(codes_.cr + Expand(caps_.cuf, col));
+          consider(codes_.cr, p_.Cuf(col));
         }
       }
     }
+    // A cursor moved up stops at the top of the scroll region when it starts inside it or below.
+    const bool upReaches = t_.regionTop >= 0 && (fromRow < t_.regionTop || row >= t_.regionTop);
     if (fromCol == col && fromCol >= 0) {
-      consider(Expand(caps_.vpa, row));
-      if (fromRow > row && !codes_.cuu1.empty() &&
+      consider(p_.Vpa(row));
+      if (fromRow > row && upReaches && !codes_.cuu1.empty() &&
           static_cast<std::size_t>(fromRow - row) * codes_.cuu1.size() < best.size()) {
-        consider(Repeated(codes_.cuu1, fromRow - row));
+        consider(Run(p_.sized_.cuu1Run, codes_.cuu1, fromRow - row));
       }
     }
     return best;
   }
 
   void MoveTo(int row, int col) {
-    out_ += MoveCode(row, col);
-    s_.row = row;
-    s_.col = col;
+    if (t_.row == row && t_.col == col) return;
+    const MoveCode code = MoveFromCursor(row, col);
+    out_ += code.first;
+    if (!code.second.empty()) out_ += code.second;
+    t_.row = row;
+    t_.col = col;
   }
 
   // Onto a row, any column: where a scroll is started.
   void MoveToRow(int row) {
-    if (s_.row == row) return;
-    std::string code = Expand(caps_.cup, row, 0);
-    const std::string vertical = Expand(caps_.vpa, row);
+    if (t_.row == row) return;
+    const std::string& code = p_.Cup(row, 0);
+    const std::string& vertical = p_.Vpa(row);
     if (!vertical.empty() && vertical.size() < code.size()) {
       out_ += vertical;
     } else {
       out_ += code;
-      s_.col = 0;
+      t_.col = 0;
     }
-    s_.row = row;
+    t_.row = row;
   }
 
   TermCell Erased() const {
     TermCell blank;
     if (caps_.bce) {
-      blank.fg = static_cast<std::int16_t>(s_.pen.fg);
-      blank.bg = static_cast<std::int16_t>(s_.pen.bg);
+      blank.fg = static_cast<std::int16_t>(t_.pen.fg);
+      blank.bg = static_cast<std::int16_t>(t_.pen.bg);
     }
     return blank;
   }
 
-  TermCell& ShownAt(int row, int col) { return s_.shown[static_cast<std::size_t>(row * cols_ + col)]; }
+  // A row as the plan has left it so far.
+  const TermCell* RowCells(int row) const {
+    const int slot = t_.slot[static_cast<std::size_t>(row)];
+    if (slot >= 0) return &t_.copies[static_cast<std::size_t>(slot) * static_cast<std::size_t>(cols_)];
+    if (t_.cleared) return t_.filler;
+    if (t_.scroll && row >= t_.scroll->top && row <= t_.scroll->bottom) {
+      const int from = row + t_.scroll->shift;
+      if (from < t_.scroll->top || from > t_.scroll->bottom) return t_.filler;
+      return p_.ShownRow(from);
+    }
+    return p_.ShownRow(row);
+  }
+
+  // The plan's own copy of a row, made when the plan first writes to it.
+  TermCell* WritableRow(int row) {
+    int& slot = t_.slot[static_cast<std::size_t>(row)];
+    if (slot < 0) {
+      const TermCell* source = RowCells(row);
+      const int copy = t_.copiesUsed++;
+      std::copy(source, source + cols_, &t_.copies[static_cast<std::size_t>(copy) * static_cast<std::size_t>(cols_)]);
+      slot = copy;
+    }
+    return &t_.copies[static_cast<std::size_t>(slot) * static_cast<std::size_t>(cols_)];
+  }
 
   // Whether writing the last column of this row could scroll the terminal (a terminal that wraps
   // at once, at the bottom of the screen or of the scroll region).
   bool WrapWouldScroll(int row) const {
     return caps_.am && !caps_.xenl &&
-           (row == rows_ - 1 || s_.regionTop < 0 || row == s_.regionBottom);
+           (row == rows_ - 1 || t_.regionTop < 0 || row == t_.regionBottom);
   }
 
   void Put(int row, int col, const TermCell& cell) {
     const bool lastColumn = col == cols_ - 1;
     const bool guarded = lastColumn && caps_.am && !caps_.xenl;
-    if (guarded && (codes_.rmam.empty() || codes_.smam.empty()) && WrapWouldScroll(row)) return;
-    SetPen(RequestFor(cell));
+    if (guarded && (codes_.rmam.empty() || codes_.smam.empty()) && WrapWouldScroll(row)) {
+      t_.unfinished[static_cast<std::size_t>(row)] = 1;  // tried again at every update
+      return;
+    }
+    const Pen& pen = t_.pen;
+    // Most cells take the colours of the cell before: nothing to change, nothing to check.
+    const bool penFits = PenFits(pen, cell);
+    if (!penFits) SetPen(RequestFor(cell));
     MoveTo(row, col);
     if (guarded && !codes_.rmam.empty() && !codes_.smam.empty()) out_ += codes_.rmam;
     out_.append(cell.text.data(), cell.length);
     if (guarded && !codes_.rmam.empty() && !codes_.smam.empty()) out_ += codes_.smam;
-    TermCell& shown = ShownAt(row, col);
+    TermCell& shown = WritableRow(row)[col];
     shown = cell;
-    shown.fg = static_cast<std::int16_t>(s_.pen.fg);
-    shown.bg = static_cast<std::int16_t>(s_.pen.bg);
-    shown.bold = s_.pen.bold;
-    shown.reverse = s_.pen.reverse;
-    shown.lineDrawing = !cell.Blank() && s_.pen.acs;
+    shown.bold = pen.bold;
+    shown.lineDrawing = !cell.Blank() && pen.acs;
+    if (!penFits) {
+      shown.fg = static_cast<std::int16_t>(pen.fg);
+      shown.bg = static_cast<std::int16_t>(pen.bg);
+      shown.reverse = pen.reverse;
+      if (!Shows(shown, cell)) t_.unfinished[static_cast<std::size_t>(row)] = 1;
+    }
     if (!lastColumn) {
-      s_.col = col + 1;
+      t_.col = col + 1;
     } else if (!caps_.am) {
-      s_.col = col;
+      t_.col = col;
     } else {
       // Past the last column: the cursor waits there for a wrap (or has wrapped at once).
-      s_.row = caps_.xenl ? row : -1;
-      s_.col = -1;
+      t_.row = caps_.xenl ? row : -1;
+      t_.col = -1;
     }
   }
 
@@ -436,100 +529,106 @@ class Painter::Writer {
     SetPen(FillRequest(blank));
     MoveTo(row, col);
     out_ += codes_.el;
-    const TermCell erased = Erased();
-    for (int c = col; c < cols_; ++c) ShownAt(row, c) = erased;
+    FillCells(WritableRow(row) + col, cols_ - col, Erased());
   }
 
   void EraseChars(int row, int col, int count, const TermCell& blank) {
     SetPen(FillRequest(blank));
     MoveTo(row, col);
-    out_ += Expand(caps_.ech, count);
-    const TermCell erased = Erased();
-    for (int c = col; c < col + count; ++c) ShownAt(row, c) = erased;
+    out_ += p_.Ech(count);
+    FillCells(WritableRow(row) + col, count, Erased());
   }
 
+  // Only as the plan's first step.
   void ClearScreen() {
     out_ += codes_.clear;
-    std::fill(s_.shown.begin(), s_.shown.end(), Erased());
-    s_.row = 0;
-    s_.col = 0;
+    t_.cleared = true;
+    FillCells(t_.clearedRow.data(), cols_, Erased());
+    t_.filler = t_.clearedRow.data();
+    t_.row = 0;
+    t_.col = 0;
   }
 
   void SetRegion(int top, int bottom) {
-    if (s_.regionTop == top && s_.regionBottom == bottom) return;
-    out_ += Expand(caps_.csr, top, bottom);
-    s_.regionTop = top;
-    s_.regionBottom = bottom;
-    s_.row = -1;  // a new scroll region sends the cursor home on some terminals
-    s_.col = -1;
+    if (t_.regionTop == top && t_.regionBottom == bottom) return;
+    out_ += p_.Csr(top, bottom);
+    t_.regionTop = top;
+    t_.regionBottom = bottom;
+    t_.row = -1;  // a new scroll region sends the cursor home on some terminals
+    t_.col = -1;
   }
 
+  // Only as the plan's first step, or after the pen for it.
   void ScrollRows(const Scroll& scroll) {
     SetRegion(scroll.top, scroll.bottom);
     const bool up = scroll.shift > 0;
     const int count = up ? scroll.shift : -scroll.shift;
     const std::string& one = up ? codes_.ind : codes_.ri;
-    const std::string many = Expand(up ? caps_.indn : caps_.rin, count);
+    const std::string& many = up ? p_.Indn(count) : p_.Rin(count);
     MoveToRow(up ? scroll.bottom : scroll.top);
-    const std::string repeated = one.empty() ? std::string() : Repeated(one, count);
-    const bool useMany = repeated.empty() || (!many.empty() && many.size() < repeated.size());
-    out_ += useMany ? many : repeated;
+    const bool useMany =
+        one.empty() || (!many.empty() && many.size() < one.size() * static_cast<std::size_t>(count));
+    if (useMany) {
+      out_ += many;
+    } else {
+      for (int i = 0; i < count; ++i) out_ += one;
+    }
     // The line feed may bring the cursor to the first column; a parametrised scroll may move it.
-    if (useMany) s_.row = -1;
-    s_.col = -1;
+    if (useMany) t_.row = -1;
+    t_.col = -1;
     // Where the erase takes the background, the rows brought in are left unknown: some terminals
     // that say so (kitty as xterm-256color) still fill them with their default colours, so every
     // cell of them is painted afterwards. Elsewhere the fill is the default colours everywhere.
-    const TermCell erased = caps_.bce ? kUnknownCell : Erased();
-    const auto rowBegin = [this](int row) {
-      return s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
-    };
-    if (up) {
-      std::copy(rowBegin(scroll.top + count), rowBegin(scroll.bottom + 1), rowBegin(scroll.top));
-      std::fill(rowBegin(scroll.bottom + 1 - count), rowBegin(scroll.bottom + 1), erased);
-    } else {
-      std::copy_backward(rowBegin(scroll.top), rowBegin(scroll.bottom + 1 - count),
-                         rowBegin(scroll.bottom + 1));
-      std::fill(rowBegin(scroll.top), rowBegin(scroll.top + count), erased);
-    }
+    t_.filler = caps_.bce ? p_.unknownRow_.data() : p_.blankRow_.data();
+    t_.scroll = scroll;
   }
 
   // What writing the cells [from, to) of a row as they are wanted costs, from the present pen.
-  std::size_t RewriteCost(std::span<const TermCell> want, int from, int to) const {
-    Pen pen = s_.pen;
+  std::size_t RewriteCost(const TermCell* want, int from, int to) const {
+    Pen pen = t_.pen;
     std::size_t cost = 0;
     for (int c = from; c < to; ++c) {
-      cost += PenChange(pen, RequestFor(want[static_cast<std::size_t>(c)])).size();
-      cost += want[static_cast<std::size_t>(c)].length;
+      if (!PenFits(pen, want[c])) cost += p_.PenChange(pen, RequestFor(want[c])).size();
+      cost += want[c].length;
     }
     return cost;
   }
 
-  // Brings one row to what is wanted, from column `from` on.
-  void PaintRow(int row, std::span<const TermCell> wanted, int from = 0, bool mayEraseTail = true) {
-    const std::span<const TermCell> want =
-        wanted.subspan(static_cast<std::size_t>(row * cols_), static_cast<std::size_t>(cols_));
-    const auto differs = [&](int c) { return !Shows(ShownAt(row, c), want[static_cast<std::size_t>(c)]); };
+  // Brings the columns `scan` of one row to what is wanted, from column `from` on.
+  void PaintRow(int row, std::span<const TermCell> wanted, const RowScan& scan, int from = 0,
+                bool mayEraseTail = true) {
+    const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    const TermCell* seen = RowCells(row);
     const auto nextDiffering = [&](int c) {
-      while (c < cols_ && !differs(c)) ++c;
-      return c;
+      for (int i = 0; i < scan.count; ++i) {
+        const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
+        if (span.last < c) continue;
+        for (int x = std::max(c, span.first); x <= span.last; ++x) {
+          if (!Shows(seen[x], want[x])) return x;
+        }
+      }
+      return cols_;
     };
+    int col = nextDiffering(from);
+    if (col >= cols_) return;
+    TermCell* const mine = WritableRow(row);
+    seen = mine;
+    const auto differs = [&](int c) { return !Shows(seen[c], want[c]); };
     // The blanks of one colour that end the row, which an erase to its end paints at once.
     int tail = cols_;
-    if (mayEraseTail && !codes_.el.empty() && Erasable(want.back())) {
+    if (mayEraseTail && !codes_.el.empty() && Erasable(want[cols_ - 1])) {
       tail = cols_ - 1;
-      while (tail > 0 && SameBlank(want[static_cast<std::size_t>(tail - 1)], want.back())) --tail;
+      while (tail > 0 && SameBlank(want[tail - 1], want[cols_ - 1])) --tail;
     }
-    int col = nextDiffering(from);
     while (col < cols_) {
       if (col >= tail) {
-        PaintTail(row, wanted, col);
+        PaintTail(row, wanted, scan, col);
         return;
       }
-      const TermCell& cell = want[static_cast<std::size_t>(col)];
+      const TermCell& cell = want[col];
       if (!caps_.ech.empty() && Erasable(cell)) {
         int end = col;
-        while (end < tail && SameBlank(want[static_cast<std::size_t>(end)], cell)) ++end;
+        while (end < tail && SameBlank(want[end], cell)) ++end;
         int lastDiffering = col;
         for (int c = col; c < end; ++c) {
           if (differs(c)) lastDiffering = c;
@@ -537,7 +636,7 @@ class Painter::Writer {
         const int next = nextDiffering(end);
         if (end - col >= 4) {
           const std::size_t echCost =
-              Expand(caps_.ech, end - col).size() + (next < cols_ ? MoveLength(row, col, next) : 0);
+              p_.Ech(end - col).size() + (next < cols_ ? MoveLength(row, col, next) : 0);
           const std::size_t writeCost =
               static_cast<std::size_t>(lastDiffering - col + 1) +
               (next < cols_ ? MoveLength(row, lastDiffering + 1, next) : 0);
@@ -550,61 +649,114 @@ class Painter::Writer {
       }
       Put(row, col, cell);
       ++col;
+      col = WriteOn(row, want, mine, scan, col, tail);
       const int next = nextDiffering(col);
       if (next >= cols_) return;
-      if (next > col && s_.row == row && s_.col == col) {
+      if (next > col && t_.row == row && t_.col == col) {
         // Writing the cells in between again may be shorter than moving over them.
-        if (RewriteCost(want, col, next) <= MoveCode(row, next).size()) {
-          for (int c = col; c < next; ++c) Put(row, c, want[static_cast<std::size_t>(c)]);
+        if (RewriteCost(want, col, next) <= MoveFromCursor(row, next).size()) {
+          for (int c = col; c < next; ++c) Put(row, c, want[c]);
         }
       }
       col = next;
     }
   }
 
+  // The cells from `col` on that the loop above would write one by one just as they come: the
+  // cursor stands there and the pen fits; a run of blanks an erase could paint, the end of the
+  // row and the last column are left to it. Where the next cell to look at is.
+  int WriteOn(int row, const TermCell* want, TermCell* seen, const RowScan& scan, int col, int tail) {
+    if (t_.row != row || t_.col != col || scan.count != 1) return col;
+    const int end = std::min({tail, cols_ - 1, scan.spans[0].last + 1});
+    if (col < scan.spans[0].first || !t_.pen.known) return col;
+    // The pen as locals: nothing in the loop changes it, and the compiler cannot know that.
+    const int fg = t_.pen.fg;
+    const int bg = t_.pen.bg;
+    const bool reverse = t_.pen.reverse;
+    const bool bold = t_.pen.bold;
+    const bool lineDrawing = t_.pen.acsKnown && t_.pen.acs;
+    const bool acsKnown = t_.pen.acsKnown;
+    const bool eraseRuns = !caps_.ech.empty();
+    char bytes[4 * 512];  // the cells' bytes, added to the output at once
+    std::size_t used = 0;
+    const int first = col;
+    while (col < end && col - first < 512 && !Shows(seen[col], want[col])) {
+      const TermCell& cell = want[col];
+      if (fg != cell.fg || bg != cell.bg || reverse != cell.reverse) break;
+      const bool blank = cell.Blank();
+      if (!blank && (bold != cell.bold || !acsKnown || lineDrawing != cell.lineDrawing)) break;
+      if (blank && eraseRuns && Erasable(cell)) {
+        int run = col;
+        while (run < tail && run - col < 4 && SameBlank(want[run], cell)) ++run;
+        if (run - col >= 4) break;
+      }
+      std::memcpy(bytes + used, cell.text.data(), sizeof cell.text);
+      used += cell.length;
+      TermCell& shown = seen[col];
+      shown = cell;
+      shown.bold = bold;
+      shown.lineDrawing = !blank && lineDrawing;
+      ++col;
+    }
+    out_.append(bytes, used);
+    t_.col = col;
+    return col;
+  }
+
   // The rest of the row from `col` is blanks of one colour: an erase to the end, or the cells.
-  void PaintTail(int row, std::span<const TermCell> wanted, int col) {
+  void PaintTail(int row, std::span<const TermCell> wanted, const RowScan& scan, int col) {
     const TermCell& blank = wanted[static_cast<std::size_t>(row * cols_ + cols_ - 1)];
+    TermCell* cells = WritableRow(row);
+    char& unfinished = t_.unfinished[static_cast<std::size_t>(row)];
     // Played out both ways on the row alone.
-    const std::vector<TermCell> savedRow(s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_,
-                                         s_.shown.begin() + static_cast<std::ptrdiff_t>(row + 1) * cols_);
-    const Pen savedPen = s_.pen;
-    const int savedRowPos = s_.row;
-    const int savedCol = s_.col;
+    std::vector<TermCell>& savedRow = t_.savedRow;
+    std::vector<TermCell>& writtenRow = t_.writtenRow;
+    std::string& written = t_.written;
+    savedRow.assign(cells, cells + cols_);
+    const Pen savedPen = t_.pen;
+    const int savedRowPos = t_.row;
+    const int savedCol = t_.col;
+    const char savedUnfinished = unfinished;
     const std::size_t start = out_.size();
-    PaintRow(row, wanted, col, false);
-    const std::string written = out_.substr(start);
-    const std::vector<TermCell> writtenRow(s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_,
-                                           s_.shown.begin() + static_cast<std::ptrdiff_t>(row + 1) * cols_);
-    const Pen writtenPen = s_.pen;
-    const int writtenRowPos = s_.row;
-    const int writtenCol = s_.col;
+    PaintRow(row, wanted, scan, col, false);
+    written.assign(out_, start);
+    writtenRow.assign(cells, cells + cols_);
+    const Pen writtenPen = t_.pen;
+    const int writtenRowPos = t_.row;
+    const int writtenCol = t_.col;
+    const char writtenUnfinished = unfinished;
 
     out_.resize(start);
-    std::copy(savedRow.begin(), savedRow.end(), s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_);
-    s_.pen = savedPen;
-    s_.row = savedRowPos;
-    s_.col = savedCol;
+    std::copy(savedRow.begin(), savedRow.end(), cells);
+    t_.pen = savedPen;
+    t_.row = savedRowPos;
+    t_.col = savedCol;
+    unfinished = savedUnfinished;
     EraseToEnd(row, col, blank);
     if (out_.size() - start <= written.size()) return;
 
     out_.resize(start);
     out_ += written;
-    std::copy(writtenRow.begin(), writtenRow.end(),
-              s_.shown.begin() + static_cast<std::ptrdiff_t>(row) * cols_);
-    s_.pen = writtenPen;
-    s_.row = writtenRowPos;
-    s_.col = writtenCol;
+    std::copy(writtenRow.begin(), writtenRow.end(), cells);
+    t_.pen = writtenPen;
+    t_.row = writtenRowPos;
+    t_.col = writtenCol;
+    unfinished = writtenUnfinished;
   }
 
   std::size_t MoveLength(int row, int fromCol, int toCol) const {
-    return MoveCodeFrom(row, fromCol >= cols_ ? -1 : fromCol, row, toCol).size();
+    return MoveFrom(row, fromCol >= cols_ ? -1 : fromCol, row, toCol).size();
   }
 
  private:
+  static std::string_view Run(const std::string& run, const std::string& one, int times) {
+    return std::string_view(run).substr(0, one.size() * static_cast<std::size_t>(times));
+  }
+
+  const Painter& p_;
   const Capabilities& caps_;
   const Codes& codes_;
-  State& s_;
+  Trial& t_;
   std::string& out_;
   const int rows_;
   const int cols_;
@@ -650,20 +802,165 @@ Painter::Painter(const Capabilities& capabilities) : caps_(capabilities) {
 void Painter::Reset(int rows, int cols) {
   rows_ = std::max(rows, 0);
   cols_ = std::max(cols, 0);
+  const auto rowCount = static_cast<std::size_t>(rows_);
+  const auto colCount = static_cast<std::size_t>(cols_);
   state_ = State{};
-  state_.shown.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), kUnknownCell);
+  state_.shown.assign(rowCount * colCount, kUnknownCell);
+  state_.rowAt.resize(rowCount);
+  for (std::size_t row = 0; row < rowCount; ++row) state_.rowAt[row] = static_cast<int>(row);
+  state_.unfinished.assign(rowCount, 0);
+  unknownRow_.assign(colCount, kUnknownCell);
+  blankRow_.assign(colCount, TermCell{});  // as an erase leaves a row where it paints no colour
+  for (Trial& trial : trials_) {
+    trial = Trial{};
+    trial.clearedRow.assign(colCount, kUnknownCell);
+    trial.slot.assign(rowCount, -1);
+    trial.copies.assign(rowCount * colCount, kUnknownCell);
+    trial.unfinished.assign(rowCount, 0);
+  }
+  if (sized_.cup.size() != rowCount * colCount || sized_.vpa.size() != rowCount ||
+      sized_.hpa.size() != colCount) {
+    sized_ = SizedCodes{};
+    sized_.cup.resize(rowCount * colCount);
+    sized_.hpa.resize(colCount);
+    sized_.vpa.resize(rowCount);
+    sized_.cuf.resize(colCount + 1);
+    sized_.ech.resize(colCount + 1);
+    sized_.indn.resize(rowCount + 1);
+    sized_.rin.resize(rowCount + 1);
+    sized_.csr.resize(rowCount * rowCount);
+    for (std::size_t i = 0; i < colCount; ++i) {
+      sized_.cuf1Run += codes_.cuf1;
+      sized_.cub1Run += codes_.cub1;
+    }
+    for (std::size_t i = 0; i < rowCount; ++i) sized_.cuu1Run += codes_.cuu1;
+  }
 }
 
-std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const Scroll* scroll,
-                          int fill, bool clear, int cursorRow, int cursorCol) const {
-  std::string out;
-  Writer writer(*this, state, out);
-  // The colours an erase paints the clear or the rows a scroll brought in with, when chosen (a
-  // plain pointer: GCC's -Wmaybe-uninitialized misreads an optional copied here).
-  const TermCell* const fillBlank = fill >= 0 ? &wanted[static_cast<std::size_t>(fill)] : nullptr;
+const std::string& Painter::Expanded(std::vector<std::optional<std::string>>& cache, std::size_t index,
+                                     const std::string& capability, int p1, int p2) const {
+  if (index >= cache.size()) {
+    // A parameter beyond this terminal's size (not asked for by the plans): kept apart.
+    auto [entry, inserted] = unusual_.try_emplace(std::tuple(&capability, p1, p2));
+    if (inserted) entry->second = Expand(capability, p1, p2);
+    return entry->second;
+  }
+  std::optional<std::string>& entry = cache[index];
+  if (!entry) entry = Expand(capability, p1, p2);
+  return *entry;
+}
+
+namespace {
+std::size_t CacheIndex(int value) { return value < 0 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(value); }
+}  // namespace
+
+const std::string& Painter::Cup(int row, int col) const {
+  const std::size_t index =
+      row < 0 || col < 0 || col >= cols_ ? static_cast<std::size_t>(-1) : CacheIndex(row * cols_ + col);
+  return Expanded(sized_.cup, index, caps_.cup, row, col);
+}
+const std::string& Painter::Hpa(int col) const { return Expanded(sized_.hpa, CacheIndex(col), caps_.hpa, col); }
+const std::string& Painter::Vpa(int row) const { return Expanded(sized_.vpa, CacheIndex(row), caps_.vpa, row); }
+const std::string& Painter::Cuf(int count) const { return Expanded(sized_.cuf, CacheIndex(count), caps_.cuf, count); }
+const std::string& Painter::Ech(int count) const { return Expanded(sized_.ech, CacheIndex(count), caps_.ech, count); }
+const std::string& Painter::Indn(int count) const {
+  return Expanded(sized_.indn, CacheIndex(count), caps_.indn, count);
+}
+const std::string& Painter::Rin(int count) const { return Expanded(sized_.rin, CacheIndex(count), caps_.rin, count); }
+const std::string& Painter::Csr(int top, int bottom) const {
+  const std::size_t index = top < 0 || bottom < 0 || bottom >= rows_ ? static_cast<std::size_t>(-1)
+                                                                      : CacheIndex(top * rows_ + bottom);
+  return Expanded(sized_.csr, index, caps_.csr, top, bottom);
+}
+
+std::string_view Painter::PenChange(Pen& pen, const PenRequest& request) const {
+  const bool wantBold = request.bold.value_or(pen.known && pen.bold);
+  const bool colorsOff = (request.fg < 0 && pen.fg >= 0) || (request.bg < 0 && pen.bg >= 0);
+  const bool reset = !pen.known || (pen.bold && !wantBold) || (pen.reverse && !request.reverse) || colorsOff;
+  const bool boldOn = request.bold.value_or(false) && !pen.bold && !codes_.bold.empty();
+  const bool reverseOn = request.reverse && !pen.reverse && !codes_.rev.empty();
+  const bool fgChange = request.fg >= 0 && request.fg != pen.fg;
+  const bool bgChange = request.bg >= 0 && request.bg != pen.bg;
+  const bool acsChange = request.acs.has_value() && (!pen.acsKnown || pen.acs != *request.acs) &&
+                         (*request.acs ? !codes_.smacs.empty() : true);
+  if (!reset && !boldOn && !reverseOn && !fgChange && !bgChange && !acsChange) return {};
+
+  // Worked out once for each pen and request: colours are numbers below 16, or the default.
+  const auto colour = [](int c) { return c >= -1 && c < 16 ? static_cast<std::uint32_t>(c + 1) : 32U; };
+  const auto maybe = [](const std::optional<bool>& b) { return b ? (*b ? 2U : 1U) : 0U; };
+  const bool memo = colour(pen.fg) < 32 && colour(pen.bg) < 32 && colour(request.fg) < 32 && colour(request.bg) < 32;
+  const std::uint32_t key = colour(pen.fg) | colour(pen.bg) << 5 | colour(request.fg) << 10 |
+                            colour(request.bg) << 15 | maybe(request.bold) << 20 | maybe(request.acs) << 22 |
+                            (request.reverse ? 1U : 0U) << 24 | (pen.known ? 1U : 0U) << 25 |
+                            (pen.bold ? 1U : 0U) << 26 | (pen.reverse ? 1U : 0U) << 27 |
+                            (pen.acsKnown ? 1U : 0U) << 28 | (pen.acs ? 1U : 0U) << 29;
+  if (memo) {
+    const auto found = penChanges_.find(key);
+    if (found != penChanges_.end()) {
+      pen = found->second.after;
+      return found->second.codes;
+    }
+  }
+  std::string code;
+  Pen after = pen;
+  if (reset) {
+    code += codes_.sgr0;
+    const bool acsKnown = after.acsKnown || codes_.sgr0EndsLineDrawing;
+    const bool acs = codes_.sgr0EndsLineDrawing ? false : after.acs;
+    after = Pen{true, -1, -1, false, false, acsKnown, acs};
+  }
+  if (request.bold.value_or(false) && !after.bold && !codes_.bold.empty()) {
+    code += codes_.bold;
+    after.bold = true;
+  }
+  if (request.reverse && !after.reverse && !codes_.rev.empty()) {
+    code += codes_.rev;
+    after.reverse = true;
+  }
+  if (request.fg >= 0 && request.fg != after.fg) {
+    code += codes_.foreground[static_cast<std::size_t>(request.fg & 15)];
+    after.fg = request.fg;
+  }
+  if (request.bg >= 0 && request.bg != after.bg) {
+    code += codes_.background[static_cast<std::size_t>(request.bg & 15)];
+    after.bg = request.bg;
+  }
+  if (request.acs.has_value() && (!after.acsKnown || after.acs != *request.acs)) {
+    const std::string& toggle = *request.acs ? codes_.smacs : codes_.rmacs;
+    if (!toggle.empty() || !*request.acs) {
+      code += toggle;
+      after.acs = *request.acs;
+      after.acsKnown = true;
+    }
+  }
+  pen = after;
+  if (!memo) {
+    static thread_local std::string unkept;
+    unkept = JoinAttributeSequences(code);
+    return unkept;
+  }
+  // A screen uses a few colours; one that went through every pair of them starts the memo afresh.
+  if (penChanges_.size() >= 4096) penChanges_.clear();
+  auto [entry, inserted] = penChanges_.try_emplace(key, PenChangeCodes{JoinAttributeSequences(code), after});
+  return entry->second.codes;
+}
+
+void Painter::Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll* scroll, int fill, bool clear,
+                   const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const {
+  static_cast<Modes&>(trial) = state_;
+  trial.cleared = false;
+  trial.scroll.reset();
+  std::fill(trial.slot.begin(), trial.slot.end(), -1);
+  trial.copiesUsed = 0;
+  std::fill(trial.unfinished.begin(), trial.unfinished.end(), 0);
+  trial.out.clear();
+  Writer writer(*this, trial);
+  // The colours an erase paints the clear or the rows a scroll brought in with, when chosen.
+  const std::optional<TermCell> fillBlank =
+      fill >= 0 ? std::optional<TermCell>(wanted[static_cast<std::size_t>(fill)]) : std::nullopt;
   if (clear) {
-    if (fillBlank != nullptr) {
-      writer.SetPen(Writer::PenRequest{fillBlank->fg, fillBlank->bg, false, std::nullopt, std::nullopt});
+    if (fillBlank) {
+      writer.SetPen(PenRequest{fillBlank->fg, fillBlank->bg, false, std::nullopt, std::nullopt});
     } else {
       writer.PenForErase();
     }
@@ -675,181 +972,204 @@ std::string Painter::Plan(std::span<const TermCell> wanted, State& state, const 
   int lastFreed = -1;
   if (scroll != nullptr) {
     writer.ScrollRows(*scroll);
-    // The rows the scroll brought in first: the cursor stands on them.
+    // The rows the scroll brought in first, every cell of them: the cursor stands on them.
     firstFreed = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
     lastFreed = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-    std::vector<int> freed;
-    for (int row = firstFreed; row <= lastFreed; ++row) freed.push_back(row);
-    if (scroll->shift > 0) std::reverse(freed.begin(), freed.end());
-    for (const int row : freed) {
+    RowScan whole;
+    whole.Add(0, cols_ - 1);
+    const bool up = scroll->shift > 0;
+    for (int i = 0; i <= lastFreed - firstFreed; ++i) {
+      const int row = up ? lastFreed - i : firstFreed + i;
       // Not the scroll's own fill, which not every terminal paints as it says, but an erase.
-      if (fillBlank != nullptr) writer.EraseToEnd(row, 0, *fillBlank);
-      writer.PaintRow(row, wanted);
+      if (fillBlank) writer.EraseToEnd(row, 0, *fillBlank);
+      writer.PaintRow(row, wanted, whole);
     }
   }
   for (int row = 0; row < rows_; ++row) {
-    if (row < firstFreed || row > lastFreed) writer.PaintRow(row, wanted);
+    const RowScan& scan = scans[static_cast<std::size_t>(row)];
+    if ((row < firstFreed || row > lastFreed) && !scan.Empty()) writer.PaintRow(row, wanted, scan);
   }
   if (cursorRow >= 0 && cursorRow < rows_ && cursorCol >= 0 && cursorCol < cols_) {
     writer.MoveTo(cursorRow, cursorCol);
   }
-  return out;
+}
+
+void Painter::Commit(const Trial& trial) {
+  const auto fill = [&](int row) { std::copy_n(trial.filler, cols_, ShownRow(row)); };
+  if (trial.cleared) {
+    for (int row = 0; row < rows_; ++row) fill(row);
+  }
+  if (trial.scroll) {
+    // The rows change places; those brought in take the storage of those that left.
+    const Scroll& scroll = *trial.scroll;
+    const auto first = state_.rowAt.begin() + scroll.top;
+    const auto end = state_.rowAt.begin() + scroll.bottom + 1;
+    if (scroll.shift > 0) {
+      std::rotate(first, first + scroll.shift, end);
+      for (int row = scroll.bottom + 1 - scroll.shift; row <= scroll.bottom; ++row) fill(row);
+    } else {
+      std::rotate(first, end + scroll.shift, end);
+      for (int row = scroll.top; row < scroll.top - scroll.shift; ++row) fill(row);
+    }
+  }
+  for (int row = 0; row < rows_; ++row) {
+    const int slot = trial.slot[static_cast<std::size_t>(row)];
+    if (slot < 0) continue;
+    const auto copy = trial.copies.begin() + static_cast<std::ptrdiff_t>(slot) * cols_;
+    std::copy(copy, copy + cols_, ShownRow(row));
+  }
+  static_cast<Modes&>(state_) = trial;
+  state_.unfinished = trial.unfinished;
+  state_.fresh = false;
+}
+
+// At least what painting the scanned cells without the terminal's scrolling writes: the bytes of
+// every character that differs (blanks may be erased), the last column aside, which may be left.
+// Counting stops once past `enough`.
+std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, const std::vector<RowScan>& scans,
+                                           std::size_t enough) const {
+  std::size_t least = 0;
+  for (int row = 0; row < rows_; ++row) {
+    const RowScan& scan = scans[static_cast<std::size_t>(row)];
+    const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    const TermCell* shown = ShownRow(row);
+    for (int i = 0; i < scan.count; ++i) {
+      const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
+      for (int col = span.first; col <= std::min(span.last, cols_ - 2); ++col) {
+        if (!want[col].Blank() && !Shows(shown[col], want[col])) least += want[col].length;
+      }
+    }
+    if (least > enough) return least;
+  }
+  return least;
 }
 
 // Cells (by their index in `wanted`) whose colours are worth trying as the background of an erase
 // over these rows: the commonest blanks an erase can paint, at most three.
-std::vector<int> Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow,
-                                         int lastRow) const {
-  std::map<std::pair<int, int>, std::pair<int, int>> counts;  // colours -> (count, first cell)
+int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow,
+                            std::array<int, 4>& cells) const {
+  std::vector<FillCount>& counts = fillCounts_;  // in the order of their colours
+  counts.clear();
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int col = 0; col < cols_; ++col) {
       const int index = row * cols_ + col;
       const TermCell& cell = wanted[static_cast<std::size_t>(index)];
       if (!cell.Blank() || cell.reverse) continue;
       if (!caps_.bce && (cell.fg >= 0 || cell.bg >= 0)) continue;
-      auto [it, inserted] = counts.try_emplace({cell.fg, cell.bg}, 0, index);
-      ++it->second.first;
-    }
-  }
-  std::vector<std::pair<int, int>> ranked;  // (count, cell)
-  for (const auto& [colors, entry] : counts) ranked.push_back(entry);
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<int> cells;
-  for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) cells.push_back(ranked[i].second);
-  return cells;
-}
-
-std::vector<Painter::Scroll> Painter::ScrollCandidates(std::span<const TermCell> wanted) const {
-  std::vector<Scroll> candidates;
-  const bool canUp = !codes_.ind.empty() || !caps_.indn.empty();
-  const bool canDown = !codes_.ri.empty() || !caps_.rin.empty();
-  if (caps_.csr.empty() || rows_ < 2 || (!canUp && !canDown)) return candidates;
-  const auto cellsOf = [&](std::span<const TermCell> grid, int row) {
-    return grid.subspan(static_cast<std::size_t>(row * cols_), static_cast<std::size_t>(cols_));
-  };
-  const std::span<const TermCell> shown(state_.shown);
-  std::vector<std::uint64_t> wantedHash(static_cast<std::size_t>(rows_));
-  std::vector<std::uint64_t> shownHash(static_cast<std::size_t>(rows_));
-  for (int row = 0; row < rows_; ++row) {
-    std::uint64_t w = 14695981039346656037ULL;
-    std::uint64_t s = 14695981039346656037ULL;
-    for (const TermCell& cell : cellsOf(wanted, row)) w = MixCell(w, cell);
-    for (const TermCell& cell : cellsOf(shown, row)) s = MixCell(s, cell);
-    wantedHash[static_cast<std::size_t>(row)] = w;
-    shownHash[static_cast<std::size_t>(row)] = s;
-  }
-  // Shifts that would bring whole rows into place, by how many.
-  std::map<int, int> votes;
-  for (int row = 0; row < rows_; ++row) {
-    const std::uint64_t w = wantedHash[static_cast<std::size_t>(row)];
-    if (w == shownHash[static_cast<std::size_t>(row)]) continue;
-    for (int from = 0; from < rows_; ++from) {
-      if (from != row && shownHash[static_cast<std::size_t>(from)] == w) ++votes[from - row];
-    }
-  }
-  std::vector<std::pair<int, int>> shifts;  // (votes, shift)
-  for (const auto& [shift, count] : votes) {
-    if ((shift > 0 && canUp) || (shift < 0 && canDown)) shifts.emplace_back(count, shift);
-  }
-  std::sort(shifts.begin(), shifts.end(), std::greater<>());
-  if (shifts.size() > 3) shifts.resize(3);
-  if (shifts.empty()) return candidates;
-
-  const auto matching = [&](int wantedRow, int shownRow) {
-    const auto w = cellsOf(wanted, wantedRow);
-    const auto s = cellsOf(shown, shownRow);
-    int count = 0;
-    for (int col = 0; col < cols_; ++col) {
-      if (Shows(s[static_cast<std::size_t>(col)], w[static_cast<std::size_t>(col)])) ++count;
-    }
-    return count;
-  };
-  std::vector<int> inPlace(static_cast<std::size_t>(rows_));
-  std::vector<int> blankRow(static_cast<std::size_t>(rows_));  // what a freed row would show right
-  for (int row = 0; row < rows_; ++row) {
-    inPlace[static_cast<std::size_t>(row)] = matching(row, row);
-    int defaultBlanks = 0;  // a scroll's fill shows them right, where it is trusted at all
-    for (const TermCell& cell : cellsOf(wanted, row)) {
-      if (cell.Blank() && !cell.reverse && cell.fg < 0 && cell.bg < 0) ++defaultBlanks;
-    }
-    blankRow[static_cast<std::size_t>(row)] = caps_.bce ? 0 : defaultBlanks;
-  }
-  for (const auto& [count, shift] : shifts) {
-    const int distance = shift > 0 ? shift : -shift;
-    // gain[row]: cells the shift brings into place there, less those it takes away.
-    std::vector<long> gain(static_cast<std::size_t>(rows_) + 1, 0);
-    std::vector<long> freed(static_cast<std::size_t>(rows_) + 1, 0);
-    for (int row = 0; row < rows_; ++row) {
-      const int from = row + shift;
-      const long here = inPlace[static_cast<std::size_t>(row)];
-      gain[static_cast<std::size_t>(row) + 1] =
-          gain[static_cast<std::size_t>(row)] + (from >= 0 && from < rows_ ? matching(row, from) - here : 0);
-      freed[static_cast<std::size_t>(row) + 1] =
-          freed[static_cast<std::size_t>(row)] + blankRow[static_cast<std::size_t>(row)] - here;
-    }
-    const auto sum = [](const std::vector<long>& prefix, int first, int last) {
-      return prefix[static_cast<std::size_t>(last) + 1] - prefix[static_cast<std::size_t>(first)];
-    };
-    long bestValue = 0;
-    Scroll best;
-    for (int top = 0; top < rows_; ++top) {
-      for (int bottom = top + distance; bottom < rows_; ++bottom) {
-        const long value = shift > 0
-                               ? sum(gain, top, bottom - distance) + sum(freed, bottom - distance + 1, bottom)
-                               : sum(gain, top + distance, bottom) + sum(freed, top, top + distance - 1);
-        if (value > bestValue) {
-          bestValue = value;
-          best = Scroll{top, bottom, shift};
-        }
+      const auto at = std::lower_bound(counts.begin(), counts.end(), cell, [](const FillCount& c, const TermCell& t) {
+        return std::pair(c.fg, c.bg) < std::pair<int, int>(t.fg, t.bg);
+      });
+      if (at != counts.end() && at->fg == cell.fg && at->bg == cell.bg) {
+        ++at->count;
+      } else {
+        counts.insert(at, FillCount{cell.fg, cell.bg, 1, index});
       }
     }
-    if (bestValue > 0) candidates.push_back(best);
   }
-  return candidates;
+  std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) { return a.count > b.count; });
+  int found = 0;
+  for (std::size_t i = 0; i < counts.size() && i < 3; ++i) cells[static_cast<std::size_t>(found++)] = counts[i].cell;
+  return found;
+}
+
+// The terminal's scroll that does the move, where it can.
+std::optional<Painter::Scroll> Painter::ScrollFor(const CellMove& move) const {
+  const bool canUp = !codes_.ind.empty() || !caps_.indn.empty();
+  const bool canDown = !codes_.ri.empty() || !caps_.rin.empty();
+  if (caps_.csr.empty() || (move.shift > 0 && !canUp) || (move.shift < 0 && !canDown)) return std::nullopt;
+  return Scroll{move.top, move.bottom, move.shift};
 }
 
 std::string Painter::Update(std::span<const TermCell> wanted, int cursorRow, int cursorCol) {
-  if (wanted.size() != state_.shown.size() || state_.shown.empty()) return {};
-  const std::size_t unknown = static_cast<std::size_t>(
-      std::count_if(state_.shown.begin(), state_.shown.end(), [](const TermCell& c) { return !c.Known(); }));
-  const bool clear = !codes_.clear.empty() && unknown * 2 > state_.shown.size();
+  return Update(wanted, Changes{}, cursorRow, cursorCol);
+}
 
-  std::string best;
-  State bestState;
-  bool have = false;
-  const auto consider = [&](const Scroll* scroll, int fill) {
-    State trial = state_;
-    std::string out = Plan(wanted, trial, scroll, fill, clear, cursorRow, cursorCol);
-    if (!have || out.size() < best.size()) {
-      best = std::move(out);
-      bestState = std::move(trial);
-      have = true;
+std::string Painter::Update(std::span<const TermCell> wanted, const Changes& changes, int cursorRow,
+                            int cursorCol) {
+  if (wanted.size() != state_.shown.size() || state_.shown.empty()) return {};
+  const bool clear = state_.fresh && !codes_.clear.empty();
+  const bool everything = state_.fresh || changes.rows.size() != static_cast<std::size_t>(rows_);
+  std::optional<CellMove> move = everything ? std::nullopt : changes.move;
+  if (move && (move->top < 0 || move->bottom >= rows_ || move->left < 0 || move->right >= cols_ ||
+               move->left > move->right || move->shift == 0 ||
+               std::abs(move->shift) > move->bottom - move->top)) {
+    return Update(wanted, Changes{}, cursorRow, cursorCol);  // not a move of these cells
+  }
+
+  // The cells each plan compares: what changed, the rows left unfinished, and what the plan moves.
+  std::vector<RowScan>& still = still_;
+  still.assign(static_cast<std::size_t>(rows_), RowScan{});
+  for (int row = 0; row < rows_; ++row) {
+    RowScan& scan = still[static_cast<std::size_t>(row)];
+    if (everything || state_.unfinished[static_cast<std::size_t>(row)] != 0) {
+      scan.Add(0, cols_ - 1);
+      continue;
     }
-  };
-  if (clear) {
-    std::vector<int> fills = FillCandidates(wanted, 0, rows_ - 1);
-    if (fills.empty()) fills.push_back(-1);
-    // The cells at the corner: beside a centred screen, the terminal's own ground.
-    if (wanted.front().Blank() && !wanted.front().reverse) fills.push_back(0);
-    for (const int fill : fills) consider(nullptr, caps_.bce ? fill : -1);
-  } else {
-    consider(nullptr, -1);
-    for (const Scroll& scroll : ScrollCandidates(wanted)) {
-      consider(&scroll, -1);
-      if (!caps_.bce) continue;  // the rows come in blank in the default colours, as erased
-      const int first = scroll.shift > 0 ? scroll.bottom - scroll.shift + 1 : scroll.top;
-      const int last = scroll.shift > 0 ? scroll.bottom : scroll.top - scroll.shift - 1;
-      for (const int fill : FillCandidates(wanted, first, last)) consider(&scroll, fill);
+    const ColumnSpan& span = changes.rows[static_cast<std::size_t>(row)];
+    scan.Add(std::max(span.first, 0), std::min(span.last, cols_ - 1));
+  }
+  std::vector<RowScan>& scrolled = scrolled_;
+  const std::optional<Scroll> scroll = move ? ScrollFor(*move) : std::nullopt;
+  if (move) {
+    if (scroll) scrolled = still;
+    for (int row = move->top; row <= move->bottom; ++row) {
+      still[static_cast<std::size_t>(row)].Add(move->left, move->right);
+      if (!scroll) continue;
+      // With the terminal's scroll the cells beside the rectangle move too; a row moved whole
+      // from one left unfinished is compared whole.
+      const int from = row + move->shift;
+      if (from < move->top || from > move->bottom) continue;
+      RowScan& scan = scrolled[static_cast<std::size_t>(row)];
+      if (state_.unfinished[static_cast<std::size_t>(from)] != 0) {
+        scan.Add(0, cols_ - 1);
+      } else {
+        scan.Add(0, move->left - 1);
+        scan.Add(move->right + 1, cols_ - 1);
+      }
     }
   }
-  state_ = std::move(bestState);
-  return best;
+
+  int best = -1;
+  const auto consider = [&](const Scroll* withScroll, int fill, const std::vector<RowScan>& scans, bool tieWins) {
+    const int spare = best == 0 ? 1 : 0;
+    Plan(wanted, trials_[static_cast<std::size_t>(spare)], withScroll, fill, clear, scans, cursorRow, cursorCol);
+    const std::size_t size = trials_[static_cast<std::size_t>(spare)].out.size();
+    const std::size_t bestSize = best < 0 ? 0 : trials_[static_cast<std::size_t>(best)].out.size();
+    if (best < 0 || size < bestSize || (tieWins && size == bestSize)) best = spare;
+  };
+  std::array<int, 4> fills{};
+  if (clear) {
+    int count = FillCandidates(wanted, 0, rows_ - 1, fills);
+    if (count == 0) fills[static_cast<std::size_t>(count++)] = -1;
+    // The cells at the corner: beside a centred screen, the terminal's own ground.
+    if (wanted.front().Blank() && !wanted.front().reverse) fills[static_cast<std::size_t>(count++)] = 0;
+    for (int i = 0; i < count; ++i) consider(nullptr, caps_.bce ? fills[static_cast<std::size_t>(i)] : -1, still, false);
+  } else {
+    if (scroll) {
+      consider(&*scroll, -1, scrolled, false);
+      if (caps_.bce) {  // elsewhere the rows come in blank in the default colours, as erased
+        const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
+        const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
+        const int count = FillCandidates(wanted, first, last, fills);
+        for (int i = 0; i < count; ++i) consider(&*scroll, fills[static_cast<std::size_t>(i)], scrolled, false);
+      }
+    }
+    // Without the terminal's scrolling, unless that must write more than the best plan's all; on
+    // a tie the plan that does not scroll is taken.
+    const std::size_t bestSize = best < 0 ? 0 : trials_[static_cast<std::size_t>(best)].out.size();
+    if (best < 0 || LeastWithoutScrolling(wanted, still, bestSize) <= bestSize) {
+      consider(nullptr, -1, still, true);
+    }
+  }
+  const Trial& winner = trials_[static_cast<std::size_t>(best)];
+  Commit(winner);
+  return winner.out;
 }
 
 std::string Painter::Release() {
   std::string out;
   if (!caps_.csr.empty() && rows_ > 0 && (state_.regionTop != 0 || state_.regionBottom != rows_ - 1)) {
-    out += Expand(caps_.csr, 0, rows_ - 1);
+    out += Csr(0, rows_ - 1);
     state_.regionTop = 0;
     state_.regionBottom = rows_ - 1;
   }

@@ -3,26 +3,37 @@
 // update with the bytes that bring the terminal to the wanted cells: only the cells that differ,
 // cursor moves and colour changes chosen by their length, erasing where blanks of one colour fill a
 // stretch (on a terminal whose erase paints the background colour), and the terminal's own
-// scrolling where rows moved up or down. Everything it sends comes from the terminal description
-// (terminfo).
+// scrolling where the caller says a rectangle of cells moved up or down. Everything it sends comes
+// from the terminal description (terminfo), each capability expanded once per terminal size.
+//
+// The caller says what changed since the update before (the screen buffer records it): a moved
+// rectangle and, beyond it, the columns of each row that may differ. Only those cells are
+// compared; every other cell shows what is wanted already, or is remembered as not yet shown.
 //
 // Its model of the terminal is kept whole: a scroll moves whole rows of the scroll region, the
-// cells beside the 80 columns included. The row it brings in is never trusted to show a colour:
-// where the description says the erase takes the background, some terminals still fill it with
-// their default colours (kitty under an xterm description), so it is unknown until painted, by an
-// erase in a colour of the step's choosing or cell by cell; elsewhere it is blank in the default
-// colours, the pen reset first so that every terminal agrees. Every candidate, scrolled or not, is
-// played out on a copy of the model, and the shortest output wins; so a scroll that would disturb
-// cells outside the moved rectangle pays for putting them back.
+// cells beside the moved rectangle included, and those cells are compared again. The row it brings
+// in is never trusted to show a colour: where the description says the erase takes the
+// background, some terminals still fill it with their default colours (kitty under an xterm
+// description), so it is unknown until painted, by an erase in a colour of the step's choosing or
+// cell by cell; elsewhere it is blank in the default colours, the pen reset first so that every
+// terminal agrees. The plan with the terminal's scrolling and the plan without it are each played
+// out on the rows they touch, over the model, and the shortest output wins; a plan without it that
+// must write more than the other's whole output is not played at all.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
+
+#include "ui/console/screen_buffer.h"
 
 namespace newskit::ui::terminal {
 
@@ -45,8 +56,19 @@ struct TermCell {
 inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, false, -1, -1, false, false};
 
 // Whether a terminal showing `shown` in a cell shows `wanted` there: the same character, colours
-// and video attributes; bold, which a blank does not show, only for other characters.
-bool Shows(const TermCell& shown, const TermCell& wanted);
+// and video attributes; bold, which a blank does not show, only for other characters. Asked of
+// every cell compared, so kept to a few loads.
+inline bool Shows(const TermCell& shown, const TermCell& wanted) {
+  if (!shown.Known() || !wanted.Known()) return false;
+  std::uint32_t shownText = 0;
+  std::uint32_t wantedText = 0;
+  std::memcpy(&shownText, shown.text.data(), sizeof shownText);
+  std::memcpy(&wantedText, wanted.text.data(), sizeof wantedText);
+  if (shown.length != wanted.length || shownText != wantedText) return false;
+  if (shown.fg != wanted.fg || shown.bg != wanted.bg || shown.reverse != wanted.reverse) return false;
+  if (wanted.Blank()) return true;
+  return shown.bold == wanted.bold && shown.lineDrawing == wanted.lineDrawing;
+}
 
 // What the output step uses of a terminal description: the strings as the description gives them
 // (parameters not yet filled in, padding included), empty where it has none.
@@ -83,6 +105,76 @@ std::string Expand(const std::string& capability, int p1 = 0, int p2 = 0);
 // ESC ) x) stand between into one, the switches moved in front of it: neither depends on the other.
 std::string JoinAttributeSequences(std::string_view codes);
 
+// A rectangle of the wanted cells that moved `shift` rows within rows top to bottom, columns left
+// to right (0-based, inclusive): towards row 0 for a positive shift.
+struct CellMove {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+  int shift = 0;
+};
+
+// How the wanted cells of an update differ from those of the update before: they are the cells
+// before with `move` done on them, except in each row's span of columns (0-based). Without spans
+// for every row, every cell may have changed.
+struct Changes {
+  std::optional<CellMove> move;
+  std::vector<ColumnSpan> rows;
+};
+
+// How this terminal draws each CP437 code and each attribute byte.
+struct CellLooks {
+  std::array<TermCell, 256> glyphs{};  // the character: its bytes and character set
+  std::array<TermCell, 256> colors{};  // the attribute: colours and video attributes
+  TermCell Look(const Cell& cell) const {
+    TermCell look;
+    LookInto(cell, look);
+    return look;
+  }
+  // The same, written in place: built field by field in a temporary and copied whole, a cell
+  // stalls the processor (the copy waits for the field stores).
+  void LookInto(const Cell& cell, TermCell& look) const {
+    look = glyphs[cell.character];
+    const TermCell& colours = colors[cell.attribute];
+    look.fg = colours.fg;
+    look.bg = colours.bg;
+    look.bold = colours.bold;
+    look.reverse = colours.reverse;
+    if (look.Blank()) look.lineDrawing = false;
+  }
+};
+
+// The terminal's cells as the screen buffer wants them: the 80 x 25 screen at its place, the
+// terminal's ground around it. Kept from one update to the next; the buffer's record of what
+// changed brings them up to date, and says in the terminal's rows and columns what changed.
+class Picture {
+ public:
+  // A terminal of rows x cols showing the screen's first `shownRows` rows from its cell (top, left),
+  // 0-based. The next Follow builds every cell.
+  void Lay(int rows, int cols, int top, int left, int shownRows);
+  // Brings the cells up to what the buffer holds, given what changed in it since the last Follow;
+  // what changed here, valid until the next call.
+  const Changes& Follow(const ScreenBuffer& buffer, const ScreenChanges& changes, const CellLooks& looks);
+  std::span<const TermCell> Cells() const { return cells_; }
+
+ private:
+  void LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int row, int first, int last);
+  // The terminal cell of the screen's (row, col), 1-based.
+  TermCell* At(int row, int col) {
+    return cells_.data() + static_cast<std::ptrdiff_t>(top_ + row - 1) * cols_ + (left_ + col - 1);
+  }
+
+  std::vector<TermCell> cells_;
+  Changes changes_;
+  int rows_ = 0;
+  int cols_ = 0;
+  int top_ = 0;
+  int left_ = 0;
+  int shownRows_ = 0;
+  bool whole_ = true;
+};
+
 class Painter {
  public:
   explicit Painter(const Capabilities& capabilities);
@@ -92,8 +184,12 @@ class Painter {
   void Reset(int rows, int cols);
 
   // The bytes that make the terminal show `wanted` (rows x cols cells, row by row), then put the
-  // cursor at (cursorRow, cursorCol), 0-based, or anywhere for a negative row.
+  // cursor at (cursorRow, cursorCol), 0-based, or anywhere for a negative row. Every cell may have
+  // changed.
   std::string Update(std::span<const TermCell> wanted, int cursorRow = -1, int cursorCol = -1);
+  // The same where the caller knows what changed since the update before.
+  std::string Update(std::span<const TermCell> wanted, const Changes& changes, int cursorRow = -1,
+                     int cursorCol = -1);
 
   // The bytes that give the terminal back plain: the whole screen as scroll region, attributes and
   // the line-drawing set off. The cursor is then unknown.
@@ -101,8 +197,8 @@ class Painter {
 
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
-  // What the terminal shows now, as far as the painter knows.
-  const std::vector<TermCell>& Shown() const { return state_.shown; }
+  // What the terminal shows now in a cell (0-based), as far as the painter knows.
+  const TermCell& ShownAt(int row, int col) const { return ShownRow(row)[col]; }
 
  private:
   struct Pen {
@@ -114,25 +210,96 @@ class Painter {
     bool acsKnown = false;
     bool acs = false;
   };
-  struct State {
-    std::vector<TermCell> shown;
+  struct Scroll {
+    int top = 0;
+    int bottom = 0;
+    int shift = 0;  // > 0 up (rows move towards the top), < 0 down
+  };
+  // The columns of one row that a plan compares: elsewhere the row shows what is wanted.
+  struct RowScan {
+    std::array<ColumnSpan, 3> spans;  // in column order, apart
+    int count = 0;
+    void Add(int first, int last);
+    bool Empty() const { return count == 0; }
+  };
+  // What the terminal is set to: the pen, the cursor and the scroll region.
+  struct Modes {
     Pen pen;
     int row = -1;  // the cursor, -1 where unknown
     int col = -1;
     int regionTop = -1;  // the scroll region, -1 while unknown
     int regionBottom = -1;
   };
-  struct Scroll {
-    int top = 0;
-    int bottom = 0;
-    int shift = 0;  // > 0 up (rows move towards the top), < 0 down
+  struct State : Modes {
+    std::vector<TermCell> shown;  // row by row, in the order of `rowAt`
+    std::vector<int> rowAt;       // per terminal row: where its cells are in `shown`, so that a
+                                  // scroll moves no cells
+    std::vector<char> unfinished;  // per row: a cell of it may not show what was wanted
+    bool fresh = true;             // nothing known since the reset
+  };
+  // One plan played out over the model: what it did to the rows it touched, and its bytes.
+  struct Trial : Modes {
+    bool cleared = false;
+    std::optional<Scroll> scroll;
+    const TermCell* filler = nullptr;  // a row as the clear or the scroll left it
+    std::vector<TermCell> clearedRow;
+    std::vector<int> slot;          // per row: its copy in `copies`, or -1 where not written
+    std::vector<TermCell> copies;   // room for every row, so that a row's cells never move
+    int copiesUsed = 0;
+    std::vector<char> unfinished;
+    std::string out;
+    // Room for a row played out two ways.
+    std::vector<TermCell> savedRow;
+    std::vector<TermCell> writtenRow;
+    std::string written;
+  };
+  // What changing the pen costs, once worked out.
+  struct PenChangeCodes {
+    std::string codes;
+    Pen after;
+  };
+  struct PenRequest {
+    int fg = -1;
+    int bg = -1;
+    bool reverse = false;
+    std::optional<bool> bold;  // nothing: either will do (a blank)
+    std::optional<bool> acs;
   };
   class Writer;
 
-  std::string Plan(std::span<const TermCell> wanted, State& state, const Scroll* scroll, int fillBg,
-                   bool clear, int cursorRow, int cursorCol) const;
-  std::vector<Scroll> ScrollCandidates(std::span<const TermCell> wanted) const;
-  std::vector<int> FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow) const;
+  const TermCell* ShownRow(int row) const {
+    return state_.shown.data() + static_cast<std::ptrdiff_t>(state_.rowAt[static_cast<std::size_t>(row)]) * cols_;
+  }
+  TermCell* ShownRow(int row) {
+    return state_.shown.data() + static_cast<std::ptrdiff_t>(state_.rowAt[static_cast<std::size_t>(row)]) * cols_;
+  }
+
+  void Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll* scroll, int fill, bool clear,
+            const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const;
+  void Commit(const Trial& trial);
+  std::size_t LeastWithoutScrolling(std::span<const TermCell> wanted, const std::vector<RowScan>& scans,
+                                    std::size_t enough) const;
+  // Up to three cells, by their index in `wanted`; how many there are.
+  int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::array<int, 4>& cells) const;
+  std::optional<Scroll> ScrollFor(const CellMove& move) const;
+
+  // The capabilities with parameters, each expanded once for this terminal size, when first used.
+  const std::string& Expanded(std::vector<std::optional<std::string>>& cache, std::size_t index,
+                              const std::string& capability, int p1, int p2 = 0) const;
+  const std::string& Cup(int row, int col) const;
+  const std::string& Hpa(int col) const;
+  const std::string& Vpa(int row) const;
+  const std::string& Cuf(int count) const;
+  const std::string& Ech(int count) const;
+  const std::string& Indn(int count) const;
+  const std::string& Rin(int count) const;
+  const std::string& Csr(int top, int bottom) const;
+  std::string_view PenChange(Pen& pen, const PenRequest& request) const;
+  // Whether the pen draws the cell as it is wanted with no change: what most cells ask.
+  static bool PenFits(const Pen& pen, const TermCell& cell) {
+    return pen.known && pen.fg == cell.fg && pen.bg == cell.bg && pen.reverse == cell.reverse &&
+           (cell.Blank() || (pen.bold == cell.bold && pen.acsKnown && pen.acs == cell.lineDrawing));
+  }
 
   struct Codes {
     std::string sgr0, bold, rev, smacs, rmacs, smam, rmam, el, clear, ind, ri, cuf1, cub1, cuu1, cr,
@@ -141,12 +308,28 @@ class Painter {
     bool sgr0EndsLineDrawing = false;
     bool colorsInPcOrder = false;  // setf and setb number the colours as the PC does
   };
+  struct SizedCodes {
+    std::vector<std::optional<std::string>> cup, hpa, vpa, cuf, ech, indn, rin, csr;
+    std::string cuf1Run, cub1Run, cuu1Run;  // the one-step moves repeated across the terminal
+  };
 
   Capabilities caps_;
   Codes codes_;
   int rows_ = 0;
   int cols_ = 0;
   State state_;
+  mutable SizedCodes sized_;
+  mutable std::map<std::tuple<const std::string*, int, int>, std::string> unusual_;
+  mutable std::unordered_map<std::uint32_t, PenChangeCodes> penChanges_;
+  std::array<Trial, 2> trials_;
+  std::vector<TermCell> unknownRow_;  // a row of cells whose contents are not known
+  std::vector<TermCell> blankRow_;    // a row of blanks in the default colours
+  std::vector<RowScan> still_;     // what the plan without scrolling compares
+  std::vector<RowScan> scrolled_;  // what the plan with the terminal's scroll compares
+  struct FillCount {
+    int fg, bg, count, cell;
+  };
+  mutable std::vector<FillCount> fillCounts_;
 };
 
 }  // namespace newskit::ui::terminal

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 
+#include "random_screen.h"
 #include "support/screen_text.h"
 
 namespace newskit::ui {
@@ -83,6 +86,171 @@ TEST(ScreenBuffer, ScrollRectIsClippedAndALargeCountBlanksEveryRow) {
   screen.ScrollRect(5, 5, 4, 9, 1, ScrollDirection::kUp, 0x40);  // empty rectangle
   screen.ScrollRect(5, 5, 9, 9, 0, ScrollDirection::kUp, 0x40);  // no lines
   for (int row = 1; row <= kScreenRows; ++row) EXPECT_EQ(RowText(screen, row), RowText(before, row));
+}
+
+
+// Whether the record of what changed holds: `now` differs from `before` with the recorded move
+// done on it only within the spans, and the rows the move left behind are in them.
+::testing::AssertionResult RecordHolds(const ScreenBuffer& before, const ScreenBuffer& now,
+                                       const ScreenChanges& changes) {
+  const auto inSpan = [&](int row, int col) {
+    const ColumnSpan& span = changes.rows[static_cast<std::size_t>(row - 1)];
+    return col >= span.first && col <= span.last;
+  };
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      Cell expected = before.At(row, col);
+      if (changes.move) {
+        const RectMove& move = *changes.move;
+        if (row >= move.top && row <= move.bottom && col >= move.left && col <= move.right) {
+          const int from = row + (move.direction == ScrollDirection::kUp ? move.count : -move.count);
+          if (from < move.top || from > move.bottom) {
+            if (!inSpan(row, col)) {
+              return ::testing::AssertionFailure() << "row " << row << " column " << col
+                                                   << " was left behind by the move but is not in the spans";
+            }
+            continue;
+          }
+          expected = before.At(from, col);
+        }
+      }
+      if (!inSpan(row, col) && !(now.At(row, col) == expected)) {
+        return ::testing::AssertionFailure() << "row " << row << " column " << col << " changed unrecorded";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ScreenBuffer, WhatChangedSinceTheLastTakeIsRecordedOverRandomWork) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomScreen work(seed);
+    ScreenBuffer screen;
+    ScreenBuffer saved;
+    screen.TakeChanges();
+    ScreenBuffer before = screen;
+    int moves = 0;
+    for (int step = 0; step < 150; ++step) {
+      for (int n = 1 + work.Pick(3); n > 0; --n) work.Step(screen, saved);
+      const ScreenChanges changes = screen.TakeChanges();
+      moves += changes.move ? 1 : 0;
+      ASSERT_TRUE(RecordHolds(before, screen, changes)) << "step " << step;
+      EXPECT_FALSE(screen.TakeChanges().Any()) << "taken once";
+      before = screen;
+    }
+    EXPECT_GT(moves, 10) << "the work moves rectangles";
+  }
+}
+
+struct RecordCase {
+  const char* name;
+  void (*work)(ScreenBuffer&);
+  std::optional<RectMove> move;
+  std::map<int, ColumnSpan> spans;  // by row; every other row unchanged
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class ChangesRecorded : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ChangesRecorded, AreTheMoveAndTheCellsWrittenAfterIt) {
+  ScreenBuffer screen;
+  for (int row = 1; row <= kScreenRows; ++row) screen.WriteCells(std::string(80, 'a' + row % 26), row, 1, 0x17);
+  screen.TakeChanges();
+  GetParam().work(screen);
+  const ScreenChanges changes = screen.TakeChanges();
+  EXPECT_EQ(changes.move, GetParam().move);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const auto expected = GetParam().spans.find(row);
+    const ColumnSpan span = changes.rows[static_cast<std::size_t>(row - 1)];
+    if (expected == GetParam().spans.end()) {
+      EXPECT_TRUE(span.Empty()) << "row " << row << ": " << span.first << " to " << span.last;
+    } else {
+      EXPECT_EQ(span, expected->second) << "row " << row << ": " << span.first << " to " << span.last;
+    }
+  }
+}
+
+constexpr ColumnSpan kWholeRow{1, kScreenCols};
+
+std::map<int, ColumnSpan> EveryRow() {
+  std::map<int, ColumnSpan> rows;
+  for (int row = 1; row <= kScreenRows; ++row) rows[row] = kWholeRow;
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, ChangesRecorded,
+    ::testing::Values(
+        RecordCase{"NothingButTheCursor", [](ScreenBuffer& s) { s.MoveCursor(5, 5); s.SetCursorShape(true, 0, 7); },
+                   std::nullopt, {}},
+        RecordCase{"OneLineUp",
+                   [](ScreenBuffer& s) { s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kUp, 0x30); },
+                   RectMove{3, 5, 19, 75, 1, ScrollDirection::kUp}, {{19, {5, 75}}}},
+        RecordCase{"OneLineDownThenTheNewRowAndTheMark",
+                   [](ScreenBuffer& s) {
+                     s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kDown, 0x30);
+                     s.WriteCells("new", 3, 5, 0x30);
+                     s.WriteCells("\x12", 10, 77, 0x30);
+                   },
+                   RectMove{3, 5, 19, 75, 1, ScrollDirection::kDown}, {{3, {5, 75}}, {10, {77, 77}}}},
+        RecordCase{"CellsWrittenBeforeTheMoveMoveWithIt",
+                   [](ScreenBuffer& s) {
+                     s.WriteCells("abc", 10, 20, 0x30);
+                     s.WriteCells("de", 12, 75, 0x30);  // "e" lies beside the rectangle
+                     s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kUp, 0x30);
+                   },
+                   RectMove{3, 5, 19, 75, 1, ScrollDirection::kUp},
+                   {{9, {20, 22}}, {11, {75, 75}}, {12, {76, 76}}, {19, {5, 75}}}},
+        RecordCase{"TwoLinesUpInTwoSteps",
+                   [](ScreenBuffer& s) {
+                     s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kUp, 0x30);
+                     s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kUp, 0x30);
+                   },
+                   RectMove{3, 5, 19, 75, 2, ScrollDirection::kUp}, {{18, {5, 75}}, {19, {5, 75}}}},
+        RecordCase{"UpAndDownAgainIsNoMove",
+                   [](ScreenBuffer& s) {
+                     s.ScrollRect(3, 5, 6, 75, 1, ScrollDirection::kUp, 0x30);
+                     s.ScrollRect(3, 5, 6, 75, 1, ScrollDirection::kDown, 0x30);
+                   },
+                   std::nullopt, {{3, {5, 75}}, {4, {5, 75}}, {5, {5, 75}}, {6, {5, 75}}}},
+        RecordCase{"TwoRectanglesAreNoMove",
+                   [](ScreenBuffer& s) {
+                     s.ScrollRect(3, 5, 4, 75, 1, ScrollDirection::kUp, 0x30);
+                     s.ScrollRect(20, 1, 21, 10, 1, ScrollDirection::kUp, 0x30);
+                   },
+                   std::nullopt, {{3, {5, 75}}, {4, {5, 75}}, {20, {1, 10}}, {21, {1, 10}}}},
+        RecordCase{"ACountPastTheRectangleBlanksIt",
+                   [](ScreenBuffer& s) { s.ScrollRect(3, 5, 4, 75, 9, ScrollDirection::kUp, 0x30); },
+                   std::nullopt, {{3, {5, 75}}, {4, {5, 75}}}},
+        RecordCase{"TextPastTheLastRowScrollsTheScreen",
+                   [](ScreenBuffer& s) {
+                     s.MoveCursor(25, 80);
+                     s.WriteText("ab", false);
+                   },
+                   RectMove{1, 1, 25, 80, 1, ScrollDirection::kUp}, {{24, {80, 80}}, {25, kWholeRow}}},
+        RecordCase{"ACopyPutBackIsEveryCell",
+                   [](ScreenBuffer& s) {
+                     const ScreenBuffer saved = s;
+                     s.ScrollRect(3, 5, 19, 75, 1, ScrollDirection::kUp, 0x30);
+                     s = saved;
+                   },
+                   std::nullopt, EveryRow()},
+        RecordCase{"AClearIsEveryCell", [](ScreenBuffer& s) { s.Clear(); }, std::nullopt, EveryRow()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A copy, as ScriptedConsole keeps one at every key, counts as changed all over, whatever the
+// record of the buffer it came from; the buffer it came from keeps its own record.
+TEST(ScreenBuffer, ACopyIsChangedEverywhereAndTheOriginalKeepsItsRecord) {
+  ScreenBuffer screen;
+  screen.TakeChanges();
+  screen.WriteCells("x", 4, 4, 0x17);
+  const ScreenBuffer copy = screen;
+  for (const ColumnSpan& span : ScreenBuffer(copy).TakeChanges().rows) EXPECT_EQ(span, kWholeRow);
+  const ScreenChanges own = screen.TakeChanges();
+  EXPECT_EQ(own.rows[3], (ColumnSpan{4, 4}));
+  EXPECT_TRUE(own.rows[0].Empty());
 }
 
 }  // namespace

@@ -13,382 +13,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "random_screen.h"
+#include "test_terminal.h"
+#include "ui/console/terminal_colors.h"
+#include "ui/console/terminal_console.h"
 
 namespace newskit::ui::terminal {
 namespace {
-
-// The sixteen colours of the VGA palette by ANSI index, as 0xRRGGBB.
-constexpr int kVga[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-                          0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
-constexpr int kOtherRgb = -2;  // an RGB colour the VGA palette does not have
-
-// A terminal that does what the VT100 and its followers do with the codes the output step sends,
-// written from their documented behaviour, not from the output step's own model of it.
-class TestTerminal {
- public:
-  struct Cell {
-    std::string text = " ";
-    bool lineDrawing = false;
-    int fg = -1;
-    int bg = -1;
-    bool bold = false;
-    bool reverse = false;
-  };
-
-  TestTerminal(int rows, int cols, bool bce, bool am, bool xenl)
-      : rows_(rows), cols_(cols), bce_(bce), am_(am), xenl_(xenl), bottom_(rows - 1),
-        cells_(static_cast<std::size_t>(rows * cols)) {
-    // Whatever was on the terminal before: nothing the program drew.
-    for (Cell& cell : cells_) cell.text = "~";
-  }
-
-  // As kitty does under an xterm description that promises bce: the rows a scroll brings in are
-  // blank in the default colours, though erasing takes the background.
-  void FillScrolledRowsWithDefault() { scrollFillsDefault_ = true; }
-
-  const Cell& At(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
-  int Scrolls() const { return scrolls_; }
-  int RegionTop() const { return top_; }
-  int RegionBottom() const { return bottom_; }
-  bool Confused() const { return !unknown_.empty(); }
-  const std::string& Unknown() const { return unknown_; }
-
-  void Feed(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      const auto c = static_cast<unsigned char>(bytes[i]);
-      if (c == 0x1b) {
-        i = Escape(bytes, i);
-      } else if (c < 0x20 || c == 0x7f) {
-        Control(c);
-        ++i;
-      } else {
-        std::size_t length = 1;
-        if (c >= 0xf0) length = 4;
-        else if (c >= 0xe0) length = 3;
-        else if (c >= 0xc0) length = 2;
-        Print(std::string(bytes.substr(i, length)));
-        i += length;
-      }
-    }
-  }
-
- private:
-  // An erase that takes the background takes reverse video along on some terminals.
-  Cell Erased() const {
-    Cell cell;
-    if (bce_) {
-      cell.fg = fg_;
-      cell.bg = bg_;
-      cell.reverse = reverse_;
-    }
-    return cell;
-  }
-  Cell ScrolledIn() const { return scrollFillsDefault_ ? Cell{} : Erased(); }
-  Cell& CellAt(int row, int col) { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
-
-  void ScrollUp(int top, int bottom) {
-    ++scrolls_;
-    for (int r = top; r < bottom; ++r) {
-      for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r + 1, c);
-    }
-    for (int c = 0; c < cols_; ++c) CellAt(bottom, c) = ScrolledIn();
-  }
-  void ScrollDown(int top, int bottom) {
-    ++scrolls_;
-    for (int r = bottom; r > top; --r) {
-      for (int c = 0; c < cols_; ++c) CellAt(r, c) = CellAt(r - 1, c);
-    }
-    for (int c = 0; c < cols_; ++c) CellAt(top, c) = ScrolledIn();
-  }
-  void LineFeed() {
-    wrapPending_ = false;
-    if (row_ == bottom_) {
-      ScrollUp(top_, bottom_);
-    } else if (row_ < rows_ - 1) {
-      ++row_;
-    }
-  }
-  void ReverseIndex() {
-    wrapPending_ = false;
-    if (row_ == top_) {
-      ScrollDown(top_, bottom_);
-    } else if (row_ > 0) {
-      --row_;
-    }
-  }
-
-  void Print(const std::string& text) {
-    if (wrapPending_) {
-      col_ = 0;
-      LineFeed();
-    }
-    Cell& cell = CellAt(row_, col_);
-    const bool graphics = shifted_ ? g1Graphics_ : g0Graphics_;
-    cell.text = text;
-    cell.lineDrawing = graphics && text.size() == 1 && text[0] >= 0x5f && text[0] <= 0x7e;
-    cell.fg = fg_;
-    cell.bg = bg_;
-    cell.bold = bold_;
-    cell.reverse = reverse_;
-    if (col_ < cols_ - 1) {
-      ++col_;
-    } else if (am_) {
-      if (xenl_) {
-        wrapPending_ = true;
-      } else {
-        col_ = 0;
-        LineFeed();
-      }
-    }
-  }
-
-  void Control(unsigned char c) {
-    switch (c) {
-      case '\r': col_ = 0; wrapPending_ = false; break;
-      case '\n': LineFeed(); break;
-      case '\b': if (col_ > 0) --col_; wrapPending_ = false; break;
-      case 0x0e: shifted_ = true; break;
-      case 0x0f: shifted_ = false; break;
-      case 0x07: break;
-      default: unknown_ += "control " + std::to_string(c) + "; "; break;
-    }
-  }
-
-  std::size_t Escape(std::string_view bytes, std::size_t i) {
-    if (i + 1 >= bytes.size()) {
-      unknown_ += "lone ESC; ";
-      return bytes.size();
-    }
-    const char next = bytes[i + 1];
-    if (next == '[') return ControlSequence(bytes, i + 2);
-    if ((next == '(' || next == ')') && i + 2 < bytes.size()) {
-      const bool graphics = bytes[i + 2] == '0';
-      (next == '(' ? g0Graphics_ : g1Graphics_) = graphics;
-      return i + 3;
-    }
-    switch (next) {
-      case 'M': ReverseIndex(); break;
-      case 'D': LineFeed(); break;
-      case '=': case '>': break;
-      default: unknown_ += std::string("ESC ") + next + "; "; break;
-    }
-    return i + 2;
-  }
-
-  std::size_t ControlSequence(std::string_view bytes, std::size_t i) {
-    bool privateMode = false;
-    if (i < bytes.size() && bytes[i] == '?') {
-      privateMode = true;
-      ++i;
-    }
-    std::vector<int> params;
-    std::string number;
-    bool any = false;
-    while (i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
-      if (bytes[i] == ';') {
-        params.push_back(number.empty() ? -1 : std::stoi(number));
-        number.clear();
-      } else {
-        number += bytes[i];
-      }
-      any = true;
-      ++i;
-    }
-    if (any) params.push_back(number.empty() ? -1 : std::stoi(number));
-    if (i >= bytes.size()) {
-      unknown_ += "cut sequence; ";
-      return i;
-    }
-    const char final = bytes[i];
-    const auto param = [&](std::size_t n, int fallback) {
-      return n < params.size() && params[n] > 0 ? params[n] : fallback;
-    };
-    if (privateMode) {
-      if (final == 'l' || final == 'h') {
-        for (const int p : params) {
-          if (p == 7) am_ = final == 'h';
-        }
-      } else {
-        unknown_ += std::string("CSI ? ") + final + "; ";
-      }
-      return i + 1;
-    }
-    if (final != 'm') wrapPending_ = false;
-    switch (final) {
-      case 'H': case 'f':
-        row_ = std::clamp(param(0, 1) - 1, 0, rows_ - 1);
-        col_ = std::clamp(param(1, 1) - 1, 0, cols_ - 1);
-        break;
-      case 'd': row_ = std::clamp(param(0, 1) - 1, 0, rows_ - 1); break;
-      case 'G': case '`': col_ = std::clamp(param(0, 1) - 1, 0, cols_ - 1); break;
-      case 'C': col_ = std::min(col_ + param(0, 1), cols_ - 1); break;
-      case 'D': col_ = std::max(col_ - param(0, 1), 0); break;
-      case 'A': row_ = std::max(row_ - param(0, 1), row_ >= top_ ? top_ : 0); break;
-      case 'B': row_ = std::min(row_ + param(0, 1), row_ <= bottom_ ? bottom_ : rows_ - 1); break;
-      case 'r':
-        top_ = std::clamp(param(0, 1) - 1, 0, rows_ - 1);
-        bottom_ = std::clamp(param(1, rows_) - 1, 0, rows_ - 1);
-        row_ = 0;
-        col_ = 0;
-        break;
-      case 'S': for (int n = param(0, 1); n > 0; --n) ScrollUp(top_, bottom_); break;
-      case 'T': for (int n = param(0, 1); n > 0; --n) ScrollDown(top_, bottom_); break;
-      case 'K': {
-        const int mode = param(0, 0);
-        const int from = mode == 0 ? col_ : 0;
-        const int to = mode == 1 ? col_ : cols_ - 1;
-        for (int c = from; c <= to; ++c) CellAt(row_, c) = Erased();
-        break;
-      }
-      case 'J': {
-        const int mode = param(0, 0);
-        for (int r = 0; r < rows_; ++r) {
-          for (int c = 0; c < cols_; ++c) {
-            const bool after = r > row_ || (r == row_ && c >= col_);
-            if (mode == 2 || (mode == 0 && after) || (mode == 1 && !after)) CellAt(r, c) = Erased();
-          }
-        }
-        break;
-      }
-      case 'X':
-        for (int c = col_; c < std::min(cols_, col_ + param(0, 1)); ++c) CellAt(row_, c) = Erased();
-        break;
-      case 'm': Attributes(params); break;
-      case 'l': case 'h': break;  // insert mode and the like: never used for drawing here
-      default: unknown_ += std::string("CSI ") + final + "; "; break;
-    }
-    return i + 1;
-  }
-
-  void Attributes(const std::vector<int>& given) {
-    std::vector<int> params = given;
-    if (params.empty()) params.push_back(0);
-    for (std::size_t n = 0; n < params.size(); ++n) {
-      const int p = params[n] < 0 ? 0 : params[n];
-      if (p == 0) {
-        fg_ = bg_ = -1;
-        bold_ = reverse_ = false;
-      } else if (p == 1) {
-        bold_ = true;
-      } else if (p == 7) {
-        reverse_ = true;
-      } else if (p == 22) {
-        bold_ = false;
-      } else if (p == 27) {
-        reverse_ = false;
-      } else if (p >= 30 && p <= 37) {
-        fg_ = p - 30;
-      } else if (p == 39) {
-        fg_ = -1;
-      } else if (p >= 40 && p <= 47) {
-        bg_ = p - 40;
-      } else if (p == 49) {
-        bg_ = -1;
-      } else if (p >= 90 && p <= 97) {
-        fg_ = p - 90 + 8;
-      } else if (p >= 100 && p <= 107) {
-        bg_ = p - 100 + 8;
-      } else if ((p == 38 || p == 48) && n + 4 < params.size() && params[n + 1] == 2) {
-        // An RGB colour is taken as the VGA colour it is.
-        const int rgb = params[n + 2] << 16 | params[n + 3] << 8 | params[n + 4];
-        const auto vga = std::find(std::begin(kVga), std::end(kVga), rgb);
-        (p == 38 ? fg_ : bg_) = vga == std::end(kVga) ? kOtherRgb : static_cast<int>(vga - std::begin(kVga));
-        n += 4;
-      } else if ((p == 38 || p == 48) && n + 2 < params.size() && params[n + 1] == 5) {
-        (p == 38 ? fg_ : bg_) = params[n + 2];
-        n += 2;
-      } else {
-        unknown_ += "SGR " + std::to_string(p) + "; ";
-      }
-    }
-  }
-
-  const int rows_;
-  const int cols_;
-  const bool bce_;
-  bool am_;
-  const bool xenl_;
-  int row_ = 0;
-  int col_ = 0;
-  bool wrapPending_ = false;
-  int top_ = 0;
-  int bottom_;
-  int fg_ = -1;
-  int bg_ = -1;
-  bool bold_ = false;
-  bool reverse_ = false;
-  bool g0Graphics_ = false;
-  bool g1Graphics_ = true;  // the VT100's G1 after enacs, and the Linux console's
-  bool shifted_ = false;
-  int scrolls_ = 0;
-  bool scrollFillsDefault_ = false;
-  std::vector<Cell> cells_;
-  std::string unknown_;
-};
-
-// What a person sees in a cell matches what is wanted: the character and its set, the colours,
-// reverse video, and bold except on a blank.
-bool Looks(const TestTerminal::Cell& seen, const TermCell& wanted) {
-  const std::string text(wanted.text.data(), wanted.length);
-  if (seen.text != text || seen.fg != wanted.fg || seen.bg != wanted.bg || seen.reverse != wanted.reverse) {
-    return false;
-  }
-  if (wanted.Blank()) return true;
-  return seen.bold == wanted.bold && seen.lineDrawing == wanted.lineDrawing;
-}
-
-std::string Describe(const TestTerminal::Cell& cell) {
-  std::ostringstream out;
-  out << "'" << cell.text << "'" << (cell.lineDrawing ? " acs" : "") << " fg " << cell.fg << " bg "
-      << cell.bg << (cell.bold ? " bold" : "") << (cell.reverse ? " reverse" : "");
-  return out.str();
-}
-
-std::string Describe(const TermCell& cell) {
-  std::ostringstream out;
-  out << "'" << std::string(cell.text.data(), cell.length) << "'" << (cell.lineDrawing ? " acs" : "")
-      << " fg " << cell.fg << " bg " << cell.bg << (cell.bold ? " bold" : "")
-      << (cell.reverse ? " reverse" : "");
-  return out.str();
-}
-
-// The first cell the terminal shows wrong, or nothing.
-std::optional<std::string> FirstDifference(const TestTerminal& terminal, const std::vector<TermCell>& wanted,
-                                           int rows, int cols) {
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      const TermCell& want = wanted[static_cast<std::size_t>(r * cols + c)];
-      if (!Looks(terminal.At(r, c), want)) {
-        return "row " + std::to_string(r) + " column " + std::to_string(c) + ": shows " +
-               Describe(terminal.At(r, c)) + ", wanted " + Describe(want);
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u == 0x1b) {
-      out += "\\e";
-    } else if (u < 32 || u == 127) {
-      out += "\\x" + std::to_string(u);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // How the program's screens are made, as colours a terminal of each kind takes.
 struct Palette {
@@ -487,6 +128,11 @@ class Scene {
     const int first = top + 1;
     const int last = bottom - 1;
     const int textRight = right - 3;
+    // The move as the terminal has it: rows below its last are not shown.
+    const int shownLast = std::min(last, rows_ - 1 - top_);
+    if (shownLast - first + 1 > lines) {
+      move_ = CellMove{top_ + first, top_ + shownLast, left_ + left + 1, left_ + textRight, up ? lines : -lines};
+    }
     for (int step = 0; step < lines; ++step) {
       if (up) {
         for (int r = first; r < last; ++r) {
@@ -522,6 +168,9 @@ class Scene {
 
   int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
 
+  // The rectangle that moved since the last call, in the terminal's rows and columns.
+  std::optional<CellMove> TakeMove() { return std::exchange(move_, std::nullopt); }
+
  private:
   TermCell Box(std::string_view utf8, char letter, int fg, int bg) {
     if (palette_.lineDrawingSet) return MakeCell(std::string_view(&letter, 1), fg, bg, palette_, true);
@@ -540,7 +189,45 @@ class Scene {
   const int left_;
   std::vector<TermCell> screen_;
   Rect window_{2, 3, 20, 77};
+  std::optional<CellMove> move_;
 };
+
+// What changed from `before` to `after` where the cells of `move` moved: every cell that differs
+// from `before` with the move done on it, and those the move left behind; with `wholeRows` every
+// row with a change counts as changed all along, as a caller that knows less would say.
+Changes ChangesBetween(const std::vector<TermCell>& before, const std::vector<TermCell>& after, int rows,
+                       int cols, const std::optional<CellMove>& move, bool wholeRows) {
+  Changes changes;
+  changes.rows.assign(static_cast<std::size_t>(rows), ColumnSpan{});
+  if (before.size() != after.size()) return Changes{};
+  changes.move = move;
+  std::vector<TermCell> moved = before;
+  const auto at = [cols](int row, int col) { return static_cast<std::size_t>(row * cols + col); };
+  if (move) {
+    for (int row = move->top; row <= move->bottom; ++row) {
+      const int from = row + move->shift;
+      const bool inside = from >= move->top && from <= move->bottom;
+      for (int col = move->left; col <= move->right; ++col) {
+        if (inside) moved[at(row, col)] = before[at(from, col)];
+      }
+      if (!inside) changes.rows[static_cast<std::size_t>(row)].Add(move->left, move->right);
+    }
+  }
+  for (int row = 0; row < rows; ++row) {
+    ColumnSpan& span = changes.rows[static_cast<std::size_t>(row)];
+    for (int col = 0; col < cols; ++col) {
+      if (!(moved[at(row, col)] == after[at(row, col)])) span.Add(col, col);
+    }
+    if (wholeRows && !span.Empty()) span = ColumnSpan{0, cols - 1};
+  }
+  return changes;
+}
+
+Changes NothingChanged(int rows) {
+  Changes changes;
+  changes.rows.assign(static_cast<std::size_t>(rows), ColumnSpan{});
+  return changes;
+}
 
 struct TerminalCase {
   const char* name;
@@ -592,9 +279,13 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
     painter.Reset(c.rows, c.cols);
     scene.Ground();
     scene.Window(2, 3, 20, 77);
+    std::vector<TermCell> before;
     for (int step = 0; step < 60; ++step) {
       const std::vector<TermCell> wanted = scene.Cells();
-      const std::string bytes = painter.Update(wanted);
+      // Told what changed, as the console tells it: exactly, or row by row.
+      const std::string bytes =
+          painter.Update(wanted, ChangesBetween(before, wanted, c.rows, c.cols, scene.TakeMove(), seed % 3 == 0));
+      before = wanted;
       terminal.Feed(bytes);
       ASSERT_FALSE(terminal.Confused()) << terminal.Unknown() << " in " << Printable(bytes);
       const std::optional<std::string> wrong = FirstDifference(terminal, wanted, c.rows, c.cols);
@@ -603,19 +294,24 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
       // what its description says).
       for (int r = 0; r < c.rows && !c.erasesWithThePen; ++r) {
         for (int col = 0; col < c.cols; ++col) {
-          const TermCell& shown = painter.Shown()[static_cast<std::size_t>(r * c.cols + col)];
+          const TermCell& shown = painter.ShownAt(r, col);
           ASSERT_TRUE(Looks(terminal.At(r, col), shown))
               << "step " << step << " row " << r << " column " << col << ": the painter believes "
               << Describe(shown) << ", the terminal shows " << Describe(terminal.At(r, col));
         }
       }
-      // Nothing to do when nothing changed.
+      // Nothing to do when nothing changed, told so or not.
+      EXPECT_EQ(painter.Update(wanted, NothingChanged(c.rows)), "");
       EXPECT_EQ(painter.Update(wanted), "");
-      switch (scene.Pick(8)) {
+      switch (scene.Pick(9)) {
         case 0: case 1: case 2: scene.ScrollText(1, true); break;
         case 3: case 4: scene.ScrollText(1, false); break;
         case 5: scene.ScrollText(1 + scene.Pick(4), scene.Pick(2) == 0); break;
         case 6: scene.Scribble(); break;
+        case 7:  // cells written over the rectangle, then moved with it
+          scene.Scribble();
+          scene.ScrollText(1, scene.Pick(2) == 0);
+          break;
         default:
           scene.Ground();
           scene.Window(1 + scene.Pick(4), 2 + scene.Pick(4), 15 + scene.Pick(9), 60 + scene.Pick(18));
@@ -679,10 +375,11 @@ OneLineDown ScrollOneLine(const Capabilities& caps, int rows, int cols, unsigned
   down.painter->Reset(rows, cols);
   scene.Ground();
   scene.Window(2, 3, 20, 77);
-  const std::string settled = down.painter->Update(scene.Cells());
+  const std::vector<TermCell> before = scene.Cells();
+  const std::string settled = down.painter->Update(before);
   scene.ScrollText(1, true);
   const std::vector<TermCell> wanted = scene.Cells();
-  down.bytes = down.painter->Update(wanted);
+  down.bytes = down.painter->Update(wanted, ChangesBetween(before, wanted, rows, cols, scene.TakeMove(), false));
   if (terminal != nullptr) {
     terminal->Feed(settled);
     terminal->Feed(down.bytes);
@@ -755,21 +452,42 @@ TEST_F(ViewerScroll, CentredInAWiderTerminalTheCellsBesideTheScreenStayTheTermin
   EXPECT_LT(bytes.size() * 4, repaintBytes_) << Printable(bytes);
 }
 
+// Plays frame(0), then frames 1 to `steps`, each told as `move` and the cells that changed beyond
+// it, on a test terminal: each step is one scroll of the terminal, after which every cell shows
+// what is wanted.
+void PlayMovedFrames(const Capabilities& caps, int rows, int cols,
+                     const std::function<std::vector<TermCell>(int)>& frame, const CellMove& move, int steps) {
+  TestTerminal terminal(rows, cols, caps.bce, caps.am, caps.xenl);
+  Painter painter(caps);
+  painter.Reset(rows, cols);
+  std::vector<TermCell> before = frame(0);
+  terminal.Feed(painter.Update(before));
+  for (int step = 1; step <= steps; ++step) {
+    const std::vector<TermCell> wanted = frame(step);
+    const std::string bytes = painter.Update(wanted, ChangesBetween(before, wanted, rows, cols, move, false));
+    before = wanted;
+    terminal.Feed(bytes);
+    EXPECT_EQ(terminal.Scrolls(), step) << Printable(bytes);
+    const std::optional<std::string> wrong = FirstDifference(terminal, wanted, rows, cols);
+    ASSERT_FALSE(wrong.has_value()) << "step " << step << ": " << *wrong << "\n" << Printable(bytes);
+  }
+}
+
 TEST(Painter, CellsBesideTheScreenThatDifferFromRowToRowAreRepairedAfterAScroll) {
   const std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
   if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
   const Palette palette{true, true, false};
   constexpr int kRows = 10;
   constexpr int kCols = 30;
-  // Rows 1 to 8 hold lines of text in columns 5 to 24; column 28 holds a different letter on
-  // every row, which a scroll of whole rows carries along.
+  // Rows 1 to 8 hold lines of text in columns 5 to 24, each unlike the next, so that the
+  // terminal's scroll is worth its codes; column 28 holds a different letter on every row, which
+  // a scroll of whole rows carries along.
   const auto frame = [&](int first) {
     std::vector<TermCell> cells(kRows * kCols, MakeCell(" ", 7, 0, palette));
     for (int r = 1; r <= 8; ++r) {
-      const std::string line = "line " + std::to_string(first + r) + " of the text";
+      const int number = first + r;
       for (int c = 0; c < 20; ++c) {
-        const std::string ch =
-            c < static_cast<int>(line.size()) ? line.substr(static_cast<std::size_t>(c), 1) : " ";
+        const std::string ch(1, static_cast<char>('a' + (number * 7 + c * (number % 5 + 1)) % 26));
         cells[static_cast<std::size_t>(r * kCols + 5 + c)] = MakeCell(ch, 7, 1, palette);
       }
       cells[static_cast<std::size_t>(r * kCols + 28)] =
@@ -777,16 +495,80 @@ TEST(Painter, CellsBesideTheScreenThatDifferFromRowToRowAreRepairedAfterAScroll)
     }
     return cells;
   };
+  PlayMovedFrames(*caps, kRows, kCols, frame, CellMove{1, 8, 5, 24, 1}, 5);
+}
+
+// A terminal stops a cursor moved up inside its scroll region at the region's top: a cell just
+// above the region is reached some other way. Here every step scrolls rows 2 to 7 down, paints the
+// row that came in (the cursor ends in its column 19) and changes the cell above it in column 19.
+TEST(Painter, TheCursorIsNotMovedUpOutOfTheScrollRegion) {
+  for (const char* term : {"vt100", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const std::optional<Capabilities> caps = CapabilitiesOf(term);
+    if (!caps) GTEST_SKIP() << "no terminfo entry for " << term;
+    const Palette palette{false, false, false};
+    constexpr int kRows = 10;
+    constexpr int kCols = 20;
+    const auto line = [](int number) {
+      std::string text;
+      for (int c = 0; c < 19; ++c) text += static_cast<char>('a' + (number * 11 + c * (number % 7 + 1)) % 26);
+      return text;
+    };
+    const auto frame = [&](int first) {
+      std::vector<TermCell> cells(kRows * kCols, MakeCell(" ", 7, 0, palette));
+      for (int r = 2; r <= 7; ++r) {
+        const std::string text = line(first + 20 - r);
+        for (int c = 0; c < 19; ++c) {
+          cells[static_cast<std::size_t>(r * kCols + c)] = MakeCell(text.substr(static_cast<std::size_t>(c), 1), 7, 0, palette);
+        }
+      }
+      cells[static_cast<std::size_t>(1 * kCols + 19)] = MakeCell(std::string(1, static_cast<char>('A' + first % 26)), 7, 0, palette);
+      return cells;
+    };
+    PlayMovedFrames(*caps, kRows, kCols, frame, CellMove{2, 7, 0, 18, -1}, 4);
+  }
+}
+
+// On a terminal that wraps at once and cannot stop wrapping, a cell of the last column is only
+// written where that cannot scroll the terminal: not while the scroll region is unknown, nor on
+// the region's bottom row or the screen's. Such a cell is painted at the first update that can,
+// though nothing is said to have changed there.
+TEST(Painter, ALastColumnCellLeftUnpaintedIsPaintedOnceItCanBe) {
+  std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
+  if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+  caps->xenl = false;
+  caps->rmam.clear();
+  caps->smam.clear();
+  const Palette palette{true, true, false};
+  constexpr int kRows = 10;
+  constexpr int kCols = 20;
+  const auto frame = [&](int first) {
+    std::vector<TermCell> cells(kRows * kCols, MakeCell(" ", 7, 0, palette));
+    for (int r = 0; r < kRows; ++r) {
+      if (r >= 2 && r <= 7) {
+        for (int c = 0; c < 19; ++c) {
+          const std::string ch(1, static_cast<char>('a' + ((first + r) * 7 + c * ((first + r) % 5 + 1)) % 26));
+          cells[static_cast<std::size_t>(r * kCols + c)] = MakeCell(ch, 7, 1, palette);
+        }
+      }
+      cells[static_cast<std::size_t>(r * kCols + 19)] = MakeCell(std::string(1, static_cast<char>('A' + r)), 2, 0, palette);
+    }
+    return cells;
+  };
   TestTerminal terminal(kRows, kCols, caps->bce, caps->am, caps->xenl);
   Painter painter(*caps);
   painter.Reset(kRows, kCols);
-  terminal.Feed(painter.Update(frame(0)));
-  for (int first = 1; first <= 5; ++first) {
-    const std::vector<TermCell> wanted = frame(first);
-    const std::string bytes = painter.Update(wanted);
-    terminal.Feed(bytes);
-    const std::optional<std::string> wrong = FirstDifference(terminal, wanted, kRows, kCols);
-    ASSERT_FALSE(wrong.has_value()) << *wrong << "\n" << Printable(bytes);
+  const std::vector<TermCell> before = frame(0);
+  terminal.Feed(painter.Update(before));
+  ASSERT_NE(terminal.At(0, 19).text, "A") << "the region is not known yet: the cell is left";
+  const std::vector<TermCell> wanted = frame(1);
+  const std::string bytes =
+      painter.Update(wanted, ChangesBetween(before, wanted, kRows, kCols, CellMove{2, 7, 0, 18, 1}, false));
+  terminal.Feed(bytes);
+  ASSERT_EQ(terminal.Scrolls(), 1) << Printable(bytes);
+  for (int r = 0; r < kRows; ++r) {
+    if (r == 7 || r == kRows - 1) continue;  // the region's bottom row and the screen's
+    EXPECT_EQ(terminal.At(r, 19).text, std::string(1, static_cast<char>('A' + r))) << "row " << r << "\n" << Printable(bytes);
   }
 }
 
@@ -800,6 +582,115 @@ TEST(Painter, ATerminalWithoutAScrollRegionGetsTheRowsWrittenAgain) {
   EXPECT_FALSE(down.wrong.has_value()) << *down.wrong << "\n" << Printable(down.bytes);
   EXPECT_GT(down.bytes.size(), 17U * 40U) << "the seventeen text rows are written again";
 }
+
+// How a terminal of the palette's kind draws the CP437 codes and the attributes, as the console
+// sets it up: letters as themselves, the rest as characters of two and three UTF-8 bytes or, in the
+// line-drawing set, as its letters.
+CellLooks LooksFor(const Palette& palette) {
+  CellLooks looks;
+  for (int code = 0; code < 256; ++code) {
+    std::string text;
+    bool lineDrawing = false;
+    if (code == 0 || code == ' ') {
+      text = " ";
+    } else if (code > 32 && code < 127) {
+      text = std::string(1, static_cast<char>(code));
+    } else if (code >= 179 && code <= 218 && palette.lineDrawingSet) {
+      text = std::string(1, static_cast<char>('j' + code % 8));
+      lineDrawing = true;
+    } else {
+      text = code % 2 == 0 ? "\xc3\xa9" : "\xe2\x94\x80";
+    }
+    looks.glyphs[static_cast<std::size_t>(code)] = MakeCell(text, 7, 0, palette, lineDrawing);
+  }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const int fg = ForegroundOf(static_cast<std::uint8_t>(attribute));
+    const int bg = BackgroundOf(static_cast<std::uint8_t>(attribute));
+    looks.colors[static_cast<std::size_t>(attribute)] = MakeCell(" ", AnsiColor(fg), AnsiColor(bg), palette);
+  }
+  return looks;
+}
+
+// Whether the changes the picture told hold: the cells now differ from those before with the move
+// done on them only within the spans told.
+::testing::AssertionResult Truthful(const std::vector<TermCell>& before, std::span<const TermCell> now,
+                                    const Changes& told, int rows, int cols) {
+  if (told.rows.empty() || before.empty()) return ::testing::AssertionSuccess();  // everything
+  const Changes exact =
+      ChangesBetween(before, std::vector<TermCell>(now.begin(), now.end()), rows, cols, told.move, false);
+  for (int row = 0; row < rows; ++row) {
+    const ColumnSpan& need = exact.rows[static_cast<std::size_t>(row)];
+    const ColumnSpan& said = told.rows[static_cast<std::size_t>(row)];
+    if (!need.Empty() && (said.Empty() || need.first < said.first || need.last > said.last)) {
+      return ::testing::AssertionFailure() << "row " << row << ": columns " << need.first << " to " << need.last
+                                           << " changed, told " << said.first << " to " << said.last;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class ConsoleOutput : public PainterOnTerminal {};
+
+// The whole output step as the console runs it: work on the screen buffer, the picture following
+// the buffer's record, the painter told what the picture changed. Every cell the terminal shows is
+// the wanted one, the picture is what one built afresh holds, and what it tells is true.
+TEST_P(ConsoleOutput, FollowsTheBuffersRecordToWhatTheTerminalShows) {
+  const TerminalCase& c = GetParam();
+  const CellLooks looks = LooksFor(c.palette);
+  const Layout layout = LayoutFor(c.rows, c.cols);
+  ASSERT_FALSE(layout.tooSmall);
+  int scrolls = 0;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomScreen work(seed);
+    ScreenBuffer screen;
+    ScreenBuffer saved;
+    TestTerminal terminal(c.rows, c.cols, caps_.bce || c.erasesWithThePen, caps_.am, caps_.xenl);
+    if (c.scrollFillsDefault) terminal.FillScrolledRowsWithDefault();
+    Painter painter(caps_);
+    painter.Reset(c.rows, c.cols);
+    Picture picture;
+    picture.Lay(c.rows, c.cols, layout.top, layout.left, layout.rows);
+    std::vector<TermCell> before;
+    for (int step = 0; step < 80; ++step) {
+      const Changes& changes = picture.Follow(screen, screen.TakeChanges(), looks);
+      const std::span<const TermCell> wanted = picture.Cells();
+      Picture fresh;
+      fresh.Lay(c.rows, c.cols, layout.top, layout.left, layout.rows);
+      fresh.Follow(screen, ScreenChanges{}, looks);
+      ASSERT_TRUE(std::equal(wanted.begin(), wanted.end(), fresh.Cells().begin(), fresh.Cells().end()))
+          << "step " << step << ": the picture is not the buffer's";
+      ASSERT_TRUE(Truthful(before, wanted, changes, c.rows, c.cols)) << "step " << step;
+      before.assign(wanted.begin(), wanted.end());
+      const std::string bytes = painter.Update(wanted, changes);
+      terminal.Feed(bytes);
+      ASSERT_FALSE(terminal.Confused()) << terminal.Unknown() << " in " << Printable(bytes);
+      const std::optional<std::string> wrong = FirstDifference(terminal, before, c.rows, c.cols);
+      ASSERT_FALSE(wrong.has_value()) << "step " << step << ": " << *wrong << "\nafter " << Printable(bytes);
+      for (int n = 1 + work.Pick(3); n > 0; --n) work.Step(screen, saved);
+    }
+    scrolls += terminal.Scrolls();
+  }
+  if (!caps_.csr.empty()) {
+    EXPECT_GT(scrolls, 50) << "the terminal scrolls for the buffer's moves";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ConsoleOutput,
+    ::testing::Values(
+        TerminalCase{"Xterm256", "xterm-256color", {true, true, false}},
+        TerminalCase{"Xterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100},
+        TerminalCase{"Xterm256Showing24Rows", "xterm-256color", {true, true, false}, 24, 80},
+        TerminalCase{"LinuxConsoleInTheLineDrawingSet", "linux", {true, false, true}, 30, 100},
+        TerminalCase{"ScreenWithoutBackgroundErase", "screen", {true, false, true}},
+        TerminalCase{"Vt100Monochrome", "vt100", {false, false, true}},
+        TerminalCase{"WithoutAScrollRegion", "xterm-256color", {true, true, false}, 25, 80, true},
+        TerminalCase{"WrappingAtOnceAtTheLastColumn", "xterm-256color", {true, true, false}, 25, 80,
+                     false, true},
+        TerminalCase{"KittyAsXterm256CentredIn100x30", "xterm-256color", {true, true, false}, 30, 100, false,
+                     false, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Painter, ReleaseGivesTheWholeScreenBackAsScrollRegionAfterAScroll) {
   const std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
