@@ -118,7 +118,7 @@ class TerminalConsole : public Console {
   std::optional<terminal::Painter> painter_;
   terminal::Picture picture_;        // the screen as the terminal is to show it
   std::vector<terminal::TermCell> tooSmall_;
-  const terminal::Changes everyCell_;  // what the painter is told where nothing is known
+  const terminal::Changes everyCell_{};  // what the painter is told where nothing is known
   bool fullRedraw_ = true;
   // The cursor as last presented: where it stood and its shape.
   struct PresentedCursor {
