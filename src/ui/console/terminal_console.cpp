@@ -88,6 +88,9 @@ std::array<struct sigaction, kSignals.size()> gPreviousActions{};
 // program once it has been continued after the SIGTSTP that asked for it.
 volatile sig_atomic_t gContinues = 0;
 volatile sig_atomic_t gContinuesAtStop = 0;
+// Set by the handler after it writes the pipe, cleared before the pipe is read: a wait looks at
+// the pipe only when a signal has come since, which spares a read for every key.
+volatile sig_atomic_t gSignalArrived = 1;
 
 extern "C" void OnSignal(int signo) {
   const int savedErrno = errno;
@@ -96,6 +99,7 @@ extern "C" void OnSignal(int signo) {
   if (signo == SIGTSTP) gContinuesAtStop = gContinues;
   const auto byte = static_cast<unsigned char>(signo);
   [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+  gSignalArrived = 1;
   errno = savedErrno;
 }
 
@@ -420,6 +424,7 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::HandleSignals() {
   unsigned char received[64];
+  gSignalArrived = 0;
   bool interrupt = false, terminate = false, hungUp = false, quit = false, stop = false, resize = false;
   for (;;) {
     const ssize_t count = read(gSignalPipe[0], received, sizeof received);
@@ -592,7 +597,7 @@ Input TerminalConsole::WaitInput() {
 
 std::optional<Input> TerminalConsole::WaitInputOrReady(int descriptor) {
   for (;;) {
-    HandleSignals();
+    if (gSignalArrived != 0) HandleSignals();
     Present();
     std::optional<Input> input;
     if (TakeInput(input)) {
