@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "news/section_table.h"
+#include "scratch_directory.h"
 
 extern char** environ;
 
@@ -335,11 +336,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_find [10 <= packets <= 9999] [repetitions > 0]\n");
     return 1;
   }
-  std::string base = (fs::temp_directory_path() / "newskit-bench-find-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const auto scratch = newskit::bench::MakeScratchDirectory("find");
+  if (!scratch) return 1;
+  const std::string base = scratch->string();
   const fs::path all = fs::path(base) / "year";
   const fs::path tenth = fs::path(base) / "tenth";
   fs::create_directory(all);

@@ -21,6 +21,7 @@
 #include "base/find_text.h"
 #include "news/packet_search.h"
 #include "news/section_file.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ double MedianMs(int repetitions, Run run) {
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  char pattern[] = "/tmp/newskit-find-in-text-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return 1;
-  const fs::path dir = pattern;
+  const auto scratch = newskit::bench::MakeScratchDirectory("find-in-text");
+  if (!scratch) return 1;
+  const fs::path dir = *scratch;
   std::ofstream(dir / "NEWS.USA", std::ios::binary) << SectionText();
   if (::chdir(dir.c_str()) != 0) return 1;
 

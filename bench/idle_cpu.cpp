@@ -15,6 +15,7 @@
 
 #include "harness/pty_session.h"
 #include "process_cpu.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -68,12 +69,9 @@ void Report(const char* name, const IdleResult& r, std::chrono::seconds idle) {
 int main(int argc, char** argv) {
   const std::chrono::seconds idle(argc > 1 ? std::max(1, std::atoi(argv[1])) : 10);
 
-  std::string pattern = (fs::temp_directory_path() / "newskit-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path dir = pattern;
+  const auto scratch = newskit::bench::MakeScratchDirectory("idle");
+  if (!scratch) return 1;
+  const fs::path dir = *scratch;
   {
     std::ofstream text(dir / "lines.txt");
     for (int i = 1; i <= 200; ++i) text << "An idle line of text, number " << i << "\n";

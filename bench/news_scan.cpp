@@ -29,6 +29,7 @@
 
 #include "dos/text_file.h"
 #include "news/packet_files.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -307,12 +308,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_news_scan [repetitions > 0]\n");
     return 1;
   }
-  std::string pattern = (fs::temp_directory_path() / "newskit-bench-news-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path base = pattern;
+  const auto scratch = newskit::bench::MakeScratchDirectory("news");
+  if (!scratch) return 1;
+  const fs::path base = *scratch;
   const fs::path large = base / "large";
   const fs::path small = base / "small";
   const fs::path start = fs::current_path();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "dos/pkunzip.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -66,11 +67,9 @@ int main(int argc, char** argv) {
                  archive.c_str());
     return 1;
   }
-  std::string base = (fs::temp_directory_path() / "newskit-bench-unpack-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const auto scratch = newskit::bench::MakeScratchDirectory("unpack");
+  if (!scratch) return 1;
+  const std::string base = scratch->string();
   const fs::path inProcessDir = fs::path(base) / "in-process";
   const fs::path unzipDir = fs::path(base) / "unzip";
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dos/pkunzip.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -140,12 +141,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_unpack_refusal [runs > 0]\n");
     return 1;
   }
-  std::string base = (fs::temp_directory_path() / "newskit-bench-refusal-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const fs::path dir(base);
+  const auto scratch = newskit::bench::MakeScratchDirectory("refusal");
+  if (!scratch) return 1;
+  const fs::path dir = *scratch;
   const bool written =
       WriteArchive(dir / "USAT0100.ZIP", kBigFileBytes,
                    [](archive* zip, int) { return WriteZeros(zip, kBigFileBytes); }) &&
@@ -157,7 +155,7 @@ int main(int argc, char** argv) {
                    }) &&
       WriteWithoutCentralDirectory(dir / "USAT0100.ZIP", dir / "USAT0101.ZIP");
   if (!written) {
-    std::fprintf(stderr, "cannot write the archives in %s\n", base.c_str());
+    std::fprintf(stderr, "cannot write the archives in %s\n", dir.c_str());
     fs::remove_all(dir);
     return 1;
   }
