@@ -6,12 +6,8 @@
 // nowhere. Then newskit's peak memory (ru_maxrss from wait4) for all the packets and for a tenth
 // of them: the search holds the archives being read, not all of them.
 //
-// The packets are written by this bench into a temporary directory, removed at the end: 21
-// section files each (a headline file of section headers and headlines, and 20 section files of
-// articles: a blank line, a title in capitals ending in ":", lines of prose wrapped at 72
-// columns), about 1 MB of text a packet, deflated. The prose is words drawn from a vocabulary of
-// made-up words by a Zipf law, with the common English words among them, so that it compresses
-// about as news text does.
+// The packets (year_of_packets.h) are written by this bench into a temporary directory, removed
+// at the end.
 //
 // A reference that is not installed is skipped, and the bench says so.
 //
@@ -48,6 +44,7 @@
 
 #include "news/section_table.h"
 #include "scratch_directory.h"
+#include "year_of_packets.h"
 
 extern char** environ;
 
@@ -55,160 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kCommonWord = "blizzard";
-constexpr const char* kNowhereWord = "quixotry";
-constexpr std::size_t kSectionBytes = 50'000;   // each of the 20 section files
-constexpr std::size_t kHeadlineBytes = 20'000;
-constexpr int kLineWidth = 72;
-
-// ---------------------------------------------------------------------------------------------
-// The packets
-
-class Vocabulary {
- public:
-  Vocabulary() {
-    static const char* const kCommon[] = {
-        "the", "of", "and", "to", "a", "in", "that", "is", "for", "it", "on", "was", "with",
-        "he", "as", "at", "by", "this", "had", "from", "but", "not", "are", "or", "have", "an",
-        "they", "which", "one", "were", "all", "we", "their", "has", "been", "would", "will",
-        "more", "said", "there", "new", "after", "about", "year", "two", "state", "city",
-        "officials", "people", "first", "last", "week", "police", "market", "company", "percent",
-        "million", "president", "government", "school", "county", "report", "weather", "storm"};
-    for (const char* word : kCommon) words_.emplace_back(word);
-    static const char* const kOnsets[] = {"b", "c", "d", "f", "g", "h", "l", "m", "n", "p", "r",
-                                          "s", "t", "v", "w", "br", "cl", "dr", "gr", "pl",
-                                          "st", "tr", "sh", "ch", "th"};
-    static const char* const kVowels[] = {"a", "e", "i", "o", "u", "ea", "ou", "ai", "io"};
-    static const char* const kCodas[] = {"", "", "n", "r", "s", "t", "l", "nd", "st", "ck", "m"};
-    std::mt19937 random(1222);
-    while (words_.size() < 6000) {
-      std::string word;
-      const int syllables = 1 + static_cast<int>(random() % 4);
-      for (int s = 0; s < syllables; ++s) {
-        word += kOnsets[random() % std::size(kOnsets)];
-        word += kVowels[random() % std::size(kVowels)];
-        word += kCodas[random() % std::size(kCodas)];
-      }
-      // Neither word looked for may come out of the vocabulary, whole or in part.
-      if (word.find(kCommonWord) != std::string::npos || word.find(kNowhereWord) != std::string::npos) {
-        continue;
-      }
-      words_.push_back(word);
-    }
-    // Zipf: the n-th word's weight 1/n.
-    double total = 0;
-    for (std::size_t n = 1; n <= words_.size(); ++n) total += 1.0 / static_cast<double>(n);
-    double sum = 0;
-    for (std::size_t n = 1; n <= words_.size(); ++n) {
-      sum += 1.0 / static_cast<double>(n) / total;
-      cumulative_.push_back(sum);
-    }
-  }
-
-  const std::string& Draw(std::mt19937& random) const {
-    const double at = std::uniform_real_distribution<double>(0, 1)(random);
-    const auto it = std::lower_bound(cumulative_.begin(), cumulative_.end(), at);
-    return words_[std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()),
-                                        words_.size() - 1)];
-  }
-
- private:
-  std::vector<std::string> words_;
-  std::vector<double> cumulative_;
-};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-struct PacketStats {
-  std::size_t textBytes = 0;
-  std::size_t articles = 0;
-  std::size_t articlesWithWord = 0;
-};
-
-// A paragraph of prose wrapped into indented lines; `word` goes in once when given.
-void AppendProse(std::string& out, const Vocabulary& words, std::mt19937& random, int lines,
-                 bool withWord) {
-  const int wordAt = withWord ? static_cast<int>(random() % static_cast<unsigned>(lines * 10)) : -1;
-  int count = 0;
-  for (int line = 0; line < lines; ++line) {
-    std::string text = "  ";
-    bool sentenceStart = line == 0;
-    while (text.size() < kLineWidth - 12) {
-      std::string word = count++ == wordAt ? std::string(kCommonWord) : words.Draw(random);
-      if (sentenceStart) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-      sentenceStart = random() % 12 == 0;
-      text += word;
-      text += sentenceStart ? ". " : " ";
-    }
-    if (wordAt >= count && line == lines - 1) text += std::string(kCommonWord) + " ";
-    text.back() = '.';
-    out += text + "\r\n";
-  }
-}
-
-std::string SectionFile(const Vocabulary& words, std::mt19937& random, std::string_view banner,
-                        PacketStats& stats) {
-  std::string out = std::string(banner) + "\r\n";
-  while (out.size() < kSectionBytes) {
-    out += "\r\n";
-    const int titleWords = 2 + static_cast<int>(random() % 4);
-    std::string title;
-    for (int i = 0; i < titleWords; ++i) title += (i ? " " : "") + Upper(words.Draw(random));
-    out += title + ":\r\n";
-    const bool withWord = random() % 3 == 0;
-    AppendProse(out, words, random, 3 + static_cast<int>(random() % 8), withWord);
-    ++stats.articles;
-    if (withWord) ++stats.articlesWithWord;
-  }
-  stats.textBytes += out.size();
-  return out;
-}
-
-std::string HeadlineFile(const Vocabulary& words, std::mt19937& random, PacketStats& stats) {
-  std::string out = "USA TODAY NEWS PACKET\r\n\r\n\r\n\r\n";
-  while (out.size() < kHeadlineBytes) {
-    for (const auto& row : newskit::news::kSectionTable) {
-      if (row.header.empty()) continue;
-      out += std::string(row.header) + "\r\n";
-      for (int i = 0; i < 5; ++i) {
-        std::string headline = " ";
-        for (int w = 0; w < 8; ++w) headline += words.Draw(random) + " ";
-        out += headline + "\r\n";
-      }
-    }
-  }
-  stats.textBytes += out.size();
-  return out;
-}
-
-bool WritePacket(const fs::path& path, int number, const Vocabulary& words, PacketStats& stats) {
-  std::mt19937 random(static_cast<unsigned>(number) * 7919u + 1);
-  archive* zip = archive_write_new();
-  archive_write_set_format_zip(zip);
-  bool ok = archive_write_open_filename(zip, path.c_str()) == ARCHIVE_OK;
-  for (const auto& row : newskit::news::kSectionTable) {
-    if (!ok) break;
-    const std::string text = row.number == 1 ? HeadlineFile(words, random, stats)
-                                              : SectionFile(words, random, row.viewTitle, stats);
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, Upper(std::string(row.fileName)).c_str());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_size(entry, static_cast<la_int64_t>(text.size()));
-    ok = archive_write_header(zip, entry) == ARCHIVE_OK &&
-         archive_write_data(zip, text.data(), text.size()) == static_cast<la_ssize_t>(text.size());
-    archive_entry_free(entry);
-  }
-  ok = archive_write_close(zip) == ARCHIVE_OK && ok;
-  archive_write_free(zip);
-  // A packet a day, the first of the year oldest.
-  const timespec times[2] = {{0, UTIME_OMIT}, {1'735'689'600 + number * 86'400, 0}};
-  return ok && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
-}
+using namespace newskit::bench;
 
 int Processors() {
   cpu_set_t set;
@@ -345,22 +189,9 @@ int main(int argc, char** argv) {
   fs::create_directory(tenth);
 
   // The packets, written by as many threads as there are cores.
-  const Vocabulary words;
-  std::vector<PacketStats> stats(static_cast<std::size_t>(packets));
-  std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
-  std::vector<std::thread> writers;
+  std::vector<PacketStats> stats;
   const auto start = Clock::now();
-  for (int t = 0; t < Processors(); ++t) {
-    writers.emplace_back([&] {
-      for (int n = next++; n < packets; n = next++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "USAT%04d.ZIP", n + 1);
-        if (!WritePacket(all / name, n + 1, words, stats[static_cast<std::size_t>(n)])) failed = true;
-      }
-    });
-  }
-  for (std::thread& writer : writers) writer.join();
+  const bool failed = !newskit::bench::WritePackets(all, packets, Processors(), stats);
   if (failed) {
     std::fprintf(stderr, "bench_find: cannot write the packets in %s\n", base.c_str());
     fs::remove_all(base);
