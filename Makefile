@@ -2,6 +2,9 @@
 BUILD   ?= build
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+# The end-to-end tests spend most of their time waiting (a notice stays six seconds), so at least
+# eight run at once however few the processors: on two, the tests take 88 s instead of 307 s.
+TEST_JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ "$$n" -lt 8 ] && n=8; echo $$n)
 CMAKE_FLAGS ?=
 
 # The make that CMake runs below this one says nothing of the directories it enters.
@@ -37,7 +40,7 @@ demo: configure
 
 # ctest's summary and each failed test with its output, not a line for every test that passed.
 test: build
-	@scripts/run-tests $(BUILD) $(JOBS)
+	@scripts/run-tests $(BUILD) $(TEST_JOBS)
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
