@@ -5,6 +5,7 @@
 #include <ncurses.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -213,6 +214,7 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
     return false;
   }
   set_term(screen_);
+  OpenWaitSet();
   cbreak();
   noecho();
   nonl();
@@ -341,6 +343,44 @@ void TerminalConsole::Close() {
   screen_ = nullptr;
   RestoreSignalHandlers();
   CloseSignalPipe();
+  if (waitSet_ >= 0) close(waitSet_);
+  waitSet_ = -1;
+}
+
+void TerminalConsole::OpenWaitSet() {
+  // The keyboard and the signals stay registered for the run, so a wait does not hand the kernel
+  // both descriptors again as poll(2) would; without it, poll(2) does the waits.
+  waitSet_ = epoll_create1(EPOLL_CLOEXEC);
+  if (waitSet_ < 0) return;
+  for (const int fd : {gSignalPipe[0], STDIN_FILENO}) {
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = fd;
+    if (epoll_ctl(waitSet_, EPOLL_CTL_ADD, fd, &watch) != 0) {
+      close(waitSet_);
+      waitSet_ = -1;
+      return;
+    }
+  }
+}
+
+short TerminalConsole::WaitForKeyboardOrSignal(int descriptor, bool& descriptorReady) {
+  descriptorReady = false;
+  if (descriptor < 0 && waitSet_ >= 0) {
+    epoll_event events[2];
+    const int count = epoll_wait(waitSet_, events, 2, -1);
+    short keyboard = 0;
+    for (int i = 0; i < count; ++i) {
+      // epoll's event bits are poll's for input, error and hang-up.
+      if (events[i].data.fd == STDIN_FILENO) keyboard = static_cast<short>(events[i].events);
+    }
+    return keyboard;  // EINTR: nothing; the signal pipe tells what happened
+  }
+  // A descriptor of -1 is one poll(2) passes over: only the keyboard and the signals.
+  pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {descriptor, POLLIN, 0}};
+  if (poll(fds, 3, -1) < 0) return 0;
+  descriptorReady = descriptor >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return fds[1].revents;
 }
 
 void TerminalConsole::UpdateSize() {
@@ -547,7 +587,9 @@ void TerminalConsole::Present() {
 
 bool TerminalConsole::TakeInput(std::optional<Input>& taken) {
   taken.reset();
-  const auto input = terminal::ReadTerminalInput();
+  using Source = terminal::TerminalInputReader::Source;
+  const auto input = keyboard_.Next(keyboardHasBytes_ ? Source::kReadable : Source::kBuffered);
+  keyboardHasBytes_ = false;
   if (!input) return false;
   idleWakeups_ = 0;
   switch (input->kind) {
@@ -591,7 +633,6 @@ void TerminalConsole::WatchForHangUp(short revents) {
 }
 
 Input TerminalConsole::WaitInput() {
-  // A descriptor of -1 is one poll(2) passes over: only the keyboard and the signals.
   return *WaitInputOrReady(-1);
 }
 
@@ -604,10 +645,11 @@ std::optional<Input> TerminalConsole::WaitInputOrReady(int descriptor) {
       if (input) return *input;
       continue;
     }
-    pollfd fds[3] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {descriptor, POLLIN, 0}};
-    if (poll(fds, 3, -1) < 0) continue;  // EINTR: the pipe tells what happened
-    WatchForHangUp(fds[1].revents);
-    if (descriptor >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return std::nullopt;
+    bool ready = false;
+    const short keyboard = WaitForKeyboardOrSignal(descriptor, ready);
+    keyboardHasBytes_ = (keyboard & POLLIN) != 0;
+    WatchForHangUp(keyboard);
+    if (ready) return std::nullopt;
   }
 }
 
@@ -630,7 +672,10 @@ void TerminalConsole::Sleep(double seconds) {
     pollfd fds[2] = {{gSignalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const timespec timeout = ToTimespec(deadline - now);
     if (ppoll(fds, tooSmall ? 2 : 1, &timeout, nullptr) < 0) continue;
-    if (tooSmall) WatchForHangUp(fds[1].revents);
+    if (tooSmall) {
+      keyboardHasBytes_ = (fds[1].revents & POLLIN) != 0;
+      WatchForHangUp(fds[1].revents);
+    }
   }
 }
 

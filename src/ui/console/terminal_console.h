@@ -16,6 +16,7 @@
 #include "ui/console/console.h"
 #include "ui/console/screen_buffer.h"
 #include "ui/console/terminal_colors.h"
+#include "ui/console/terminal_keys.h"
 #include "ui/console/terminal_output.h"
 
 struct screen;  // ncurses' SCREEN; only terminal_console.cpp sees the library itself
@@ -95,9 +96,15 @@ class TerminalConsole : public Console {
   // Reads one input, if any is waiting, and acts on it: a key or a mouse event for the program
   // comes back in `input`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is
   // too small a key is dropped with the bell and the mouse in silence. Returns whether there was
-  // input.
+  // input. The terminal is read only where the last poll(2) said that bytes have come: a caller
+  // that is told nothing waits on the terminal next.
   bool TakeInput(std::optional<Input>& input);
   void WatchForHangUp(short revents);
+  // The descriptors every wait watches, for epoll(7).
+  void OpenWaitSet();
+  // Waits for the keyboard, a signal or `descriptor` (-1: none) and returns the keyboard's poll(2)
+  // events; `descriptorReady` says whether the descriptor was ready.
+  short WaitForKeyboardOrSignal(int descriptor, bool& descriptorReady);
   // The one line asking for a larger terminal, where the screen does not fit.
   void BuildTooSmall();
   // Sends our own output at once, whole.
@@ -134,6 +141,9 @@ class TerminalConsole : public Console {
   int cursorVisibility_ = -1;  // as last given to curs_set; -1 unknown
   bool canHideCursor_ = true;  // the description has civis; else the cursor is parked
   int idleWakeups_ = 0;
+  terminal::TerminalInputReader keyboard_{0};  // standard input
+  bool keyboardHasBytes_ = false;              // as the last poll(2) of it said
+  int waitSet_ = -1;                           // epoll(7): the keyboard and the signal pipe
   int continuesSeen_ = 0;  // SIGCONTs already answered by a redraw
   bool bellRung_ = false;
   std::chrono::steady_clock::time_point lastBell_{};

@@ -1,8 +1,14 @@
 #include "ui/console/terminal_keys.h"
 
 #include <ncurses.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cwchar>
 
 #include "base/cp437.h"
 #include "ui/console/keys.h"
@@ -178,61 +184,111 @@ void SetUpTerminalKeys() {
 
 namespace {
 
-// The next character of a mouse report that has begun, waiting a moment for it: a terminal sends
-// a report whole, but a slow line may split it. Anything else (a key, nothing in time) ends the
-// report; a key is put back to be read as itself.
-std::optional<std::uint32_t> NextReportCharacter() {
-  const int delay = wgetdelay(stdscr);
-  wtimeout(stdscr, kReportWaitMs);
-  wint_t ch = 0;
-  const int result = wget_wch(stdscr, &ch);
-  wtimeout(stdscr, delay);
-  if (result == OK) return static_cast<std::uint32_t>(ch);
-  if (result == KEY_CODE_YES) ungetch(static_cast<int>(ch));
-  return std::nullopt;
-}
-
 TerminalInput MouseInput(const std::optional<TerminalMouse>& mouse) {
   if (!mouse) return {InputKind::kIgnore, ""};
   return TerminalInput(*mouse);
 }
 
-TerminalInput ReadSgrReport() {
+}  // namespace
+
+bool TerminalInputReader::ReadMore(int waitMs) {
+  using Clock = std::chrono::steady_clock;
+  bool look = waitMs >= 0;  // a negative wait: poll(2) has said that bytes have come
+  const auto deadline = look ? Clock::now() + std::chrono::milliseconds(waitMs) : Clock::time_point{};
+  for (;;) {
+    if (look) {
+      pollfd in{fd_, POLLIN, 0};
+      const auto left = waitMs == 0 ? 0 : std::max<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0);
+      const int ready = poll(&in, 1, static_cast<int>(left));
+      if (ready < 0 && errno == EINTR && left > 0) continue;  // a signal: its pipe tells the console
+      if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
+    }
+    char chunk[256];
+    const ssize_t count = read(fd_, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) {
+      look = true;
+      continue;
+    }
+    if (count <= 0) return false;
+    bytes_.append(chunk, static_cast<std::size_t>(count));
+    return true;
+  }
+}
+
+int TerminalInputReader::TakeKeySequence() {
+  std::string sequence;
+  for (std::size_t i = at_;; ++i) {
+    if (i == bytes_.size() && !ReadMore(get_escdelay())) return 0;
+    if (bytes_[i] == '\0') return 0;  // no sequence holds a NUL, nor could key_defined be asked
+    sequence += bytes_[i];
+    const int code = key_defined(sequence.c_str());
+    if (code > 0) {
+      at_ = i + 1;
+      return code;
+    }
+    if (code == 0) return 0;  // -1: the opening of a sequence, which goes on
+  }
+}
+
+std::uint32_t TerminalInputReader::TakeCharacter() {
+  for (;;) {
+    std::mbstate_t state{};
+    wchar_t ch = 0;
+    const std::size_t length = std::mbrtowc(&ch, bytes_.data() + at_, bytes_.size() - at_, &state);
+    if (length == static_cast<std::size_t>(-2) && ReadMore(get_escdelay())) continue;
+    if (length == 0 || length > bytes_.size() - at_) {
+      // A NUL, a byte the locale does not read, or a character whose rest never came: the byte
+      // as it is.
+      return static_cast<unsigned char>(bytes_[at_++]);
+    }
+    at_ += length;
+    return static_cast<std::uint32_t>(ch);
+  }
+}
+
+std::optional<unsigned char> TerminalInputReader::PeekReportByte() {
+  // A terminal sends a report whole, but a slow line may split it.
+  if (at_ == bytes_.size() && !ReadMore(kReportWaitMs)) return std::nullopt;
+  return static_cast<unsigned char>(bytes_[at_]);
+}
+
+TerminalInput TerminalInputReader::TakeSgrReport() {
   std::string report;
   while (report.size() <= kMaxSgrReport) {
-    const auto ch = NextReportCharacter();
-    if (!ch) break;
-    const bool part = (*ch >= '0' && *ch <= '9') || *ch == ';';
-    if (!part && *ch != 'M' && *ch != 'm') {
-      unget_wch(static_cast<wchar_t>(*ch));
-      break;
-    }
-    report += static_cast<char>(*ch);
+    const auto byte = PeekReportByte();
+    if (!byte) break;
+    const bool part = (*byte >= '0' && *byte <= '9') || *byte == ';';
+    // Anything else (a key) ends the report and is read as itself.
+    if (!part && *byte != 'M' && *byte != 'm') break;
+    ++at_;
+    report += static_cast<char>(*byte);
     if (!part) return MouseInput(DecodeSgrMouse(report));
   }
   return {InputKind::kIgnore, ""};
 }
 
-TerminalInput ReadX10Report() {
+TerminalInput TerminalInputReader::TakeX10Report() {
   std::array<std::uint8_t, 3> bytes{};
   for (std::uint8_t& byte : bytes) {
-    const auto ch = NextReportCharacter();
-    if (!ch || *ch > 0xFF) return {InputKind::kIgnore, ""};
-    byte = static_cast<std::uint8_t>(*ch);
+    const auto next = PeekReportByte();
+    if (!next) return {InputKind::kIgnore, ""};
+    ++at_;
+    byte = *next;
   }
   return MouseInput(DecodeX10Mouse(bytes[0], bytes[1], bytes[2]));
 }
 
-}  // namespace
-
-std::optional<TerminalInput> ReadTerminalInput() {
-  wint_t ch = 0;
-  const int result = wget_wch(stdscr, &ch);
-  if (result == ERR) return std::nullopt;
-  const bool functionKey = result == KEY_CODE_YES;
-  if (functionKey && ch == kKeyCodeMouseSgr) return ReadSgrReport();
-  if (functionKey && ch == kKeyCodeMouseX10) return ReadX10Report();
-  return DecodeTerminalInput(functionKey, static_cast<std::uint32_t>(ch));
+std::optional<TerminalInput> TerminalInputReader::Next(Source source) {
+  if (at_ == bytes_.size()) {
+    bytes_.clear();
+    at_ = 0;
+    if (source == Source::kBuffered || !ReadMore(source == Source::kReadable ? -1 : 0)) return std::nullopt;
+  }
+  const int code = TakeKeySequence();
+  if (code == kKeyCodeMouseSgr) return TakeSgrReport();
+  if (code == kKeyCodeMouseX10) return TakeX10Report();
+  if (code > 0) return DecodeTerminalInput(true, static_cast<std::uint32_t>(code));
+  return DecodeTerminalInput(false, TakeCharacter());
 }
 
 }  // namespace newskit::ui::terminal

@@ -1,7 +1,8 @@
 #pragma once
-// Terminal input -> DOS key strings and mouse reports. The decoding of one ncurses input value is
-// a pure function; the key set-up (which escape sequences ncurses recognises) acts on the current
-// ncurses screen and is shared by the console and its tests.
+// Terminal input -> DOS key strings and mouse reports. The decoding of one key code or character
+// is a pure function; the key set-up (which escape sequences ncurses recognises) acts on the
+// current ncurses screen and is shared by the console and its tests, and the reader decodes the
+// terminal's bytes with it.
 
 #include <cstdint>
 #include <optional>
@@ -42,17 +43,52 @@ struct TerminalInput {
   bool operator==(const TerminalInput&) const = default;
 };
 
-// One value from wget_wch: a function key code (KEY_CODE_YES) or a typed character. The opening of
-// a mouse report decodes as kIgnore: ReadTerminalInput reads the rest.
+// One key code (an ncurses KEY_ code or one of ours) or one typed character. The opening of
+// a mouse report decodes as kIgnore: the reader reads the rest.
 TerminalInput DecodeTerminalInput(bool functionKey, std::uint32_t code);
 
 // Makes the current ncurses screen recognise the key sequences of its terminal description and
 // the common alternatives of xterm, tmux/screen, rxvt and the Linux console. Call after keypad().
 void SetUpTerminalKeys();
 
-// Reads and decodes the next input of stdscr (nodelay or not, as stdscr is set); nothing when
-// none is waiting. After the opening of a mouse report the rest is read too, waiting a moment for
-// it where it comes late; a report cut short or not well formed is dropped (kIgnore).
-std::optional<TerminalInput> ReadTerminalInput();
+// The terminal's input, read and decoded: the bytes that have come are read at once, and the key
+// sequences are those the current ncurses screen knows (key_defined), so the decoding is ncurses'
+// own. ncurses' reading would take a sequence a byte at a time, waiting on the terminal before
+// every byte: nine system calls for one arrow key where this takes one.
+class TerminalInputReader {
+ public:
+  explicit TerminalInputReader(int fd) : fd_(fd) {}
+
+  // Where the next input may come from.
+  enum class Source {
+    kBuffered,  // only the bytes read before: the caller waits on the descriptor next
+    kReadable,  // poll(2) has just said the descriptor has bytes: they are read
+    kLook,      // the descriptor is read where bytes have come, without waiting for any
+  };
+
+  // The next input; nothing when none is there. After the opening of a key sequence or a
+  // character the rest is waited for a moment (ncurses' escape delay) where it has not come yet;
+  // after the opening of a mouse report, the rest likewise. A report cut short or not well formed
+  // is dropped (kIgnore).
+  std::optional<TerminalInput> Next(Source source);
+
+ private:
+  // Appends what has come, waiting up to `waitMs` for it (a negative wait: poll(2) has said that
+  // bytes have come, so they are read at once); false when nothing came.
+  bool ReadMore(int waitMs);
+  // The code of the key whose sequence begins at the next byte, the bytes taken; 0 where none
+  // begins there.
+  int TakeKeySequence();
+  // The typed character at the next byte, taken.
+  std::uint32_t TakeCharacter();
+  // The next byte of a mouse report, waited for a moment; nothing where it does not come.
+  std::optional<unsigned char> PeekReportByte();
+  TerminalInput TakeSgrReport();
+  TerminalInput TakeX10Report();
+
+  int fd_;
+  std::string bytes_;
+  std::size_t at_ = 0;  // the first byte not yet decoded
+};
 
 }  // namespace newskit::ui::terminal

@@ -1045,8 +1045,8 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
 }
 
 // Cells (by their index in `wanted`) whose colours are worth trying as the background of an erase
-// over these rows: the commonest blanks an erase can paint, at most three.
-int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow,
+// over these rows: the commonest blanks an erase can paint, at most `most` (up to three).
+int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
                             std::array<int, 4>& cells) const {
   std::vector<FillCount>& counts = fillCounts_;  // in the order of their colours
   counts.clear();
@@ -1068,7 +1068,9 @@ int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int 
   }
   std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) { return a.count > b.count; });
   int found = 0;
-  for (std::size_t i = 0; i < counts.size() && i < 3; ++i) cells[static_cast<std::size_t>(found++)] = counts[i].cell;
+  for (std::size_t i = 0; i < counts.size() && i < std::min<std::size_t>(most, 3); ++i) {
+    cells[static_cast<std::size_t>(found++)] = counts[i].cell;
+  }
   return found;
 }
 
@@ -1139,7 +1141,7 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
   };
   std::array<int, 4> fills{};
   if (clear) {
-    int count = FillCandidates(wanted, 0, rows_ - 1, fills);
+    int count = FillCandidates(wanted, 0, rows_ - 1, 3, fills);
     if (count == 0) fills[static_cast<std::size_t>(count++)] = -1;
     // The cells at the corner: beside a centred screen, the terminal's own ground.
     if (wanted.front().Blank() && !wanted.front().reverse) fills[static_cast<std::size_t>(count++)] = 0;
@@ -1150,7 +1152,9 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
       if (caps_.bce) {  // elsewhere the rows come in blank in the default colours, as erased
         const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
         const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-        const int count = FillCandidates(wanted, first, last, fills);
+        // Two colours: each costs a whole plan, and on the texts of the benchmarks a third has
+        // never written the fewest bytes.
+        const int count = FillCandidates(wanted, first, last, 2, fills);
         for (int i = 0; i < count; ++i) consider(&*scroll, fills[static_cast<std::size_t>(i)], scrolled, false);
       }
     }

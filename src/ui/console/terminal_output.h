@@ -279,8 +279,9 @@ class Painter {
   void Commit(const Trial& trial);
   std::size_t LeastWithoutScrolling(std::span<const TermCell> wanted, const std::vector<RowScan>& scans,
                                     std::size_t enough) const;
-  // Up to three cells, by their index in `wanted`; how many there are.
-  int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::array<int, 4>& cells) const;
+  // Up to `most` cells (three at most), by their index in `wanted`; how many there are.
+  int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
+                     std::array<int, 4>& cells) const;
   std::optional<Scroll> ScrollFor(const CellMove& move) const;
 
   // The capabilities with parameters, each expanded once for this terminal size, when first used.

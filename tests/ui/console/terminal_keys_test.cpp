@@ -6,10 +6,13 @@
 #include <ncurses.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -176,6 +179,7 @@ class PipeScreen {
  public:
   explicit PipeScreen(const char* term) {
     if (pipe(fds_) != 0) return;
+    reader_.emplace(fds_[0]);
     input_ = fdopen(fds_[0], "r");
     output_ = std::fopen("/dev/null", "w");
     screen_ = newterm(term, output_, input_);
@@ -200,11 +204,38 @@ class PipeScreen {
   }
   bool Ok() const { return screen_ != nullptr; }
 
+  // Writes the bytes without reading them.
+  bool Send(const std::string& bytes) {
+    return write(fds_[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  std::optional<TerminalInput> Next(TerminalInputReader::Source source) { return reader_->Next(source); }
+  // Every input the reader takes from `source`, until it has none.
+  std::vector<TerminalInput> Take(TerminalInputReader::Source source) {
+    std::vector<TerminalInput> inputs;
+    while (auto input = reader_->Next(source)) inputs.push_back(*input);
+    return inputs;
+  }
+  // Writes the first piece, then each further piece `gap` later from another thread, while the
+  // reader takes what comes.
+  std::vector<TerminalInput> TypeInPieces(const std::vector<std::string>& pieces, std::chrono::milliseconds gap) {
+    if (pieces.empty() || !Send(pieces.front())) return {};
+    std::thread typist([&] {
+      for (std::size_t i = 1; i < pieces.size(); ++i) {
+        std::this_thread::sleep_for(gap);
+        Send(pieces[i]);
+      }
+    });
+    std::vector<TerminalInput> inputs = Take(TerminalInputReader::Source::kLook);
+    typist.join();
+    for (const TerminalInput& input : Take(TerminalInputReader::Source::kLook)) inputs.push_back(input);
+    return inputs;
+  }
+
   // Feeds the bytes of one key and returns every input decoded from them.
   std::vector<TerminalInput> Type(const std::string& bytes) {
     std::vector<TerminalInput> inputs;
     if (write(fds_[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return inputs;
-    while (auto input = ReadTerminalInput()) inputs.push_back(*input);
+    while (auto input = reader_->Next(TerminalInputReader::Source::kLook)) inputs.push_back(*input);
     return inputs;
   }
 
@@ -213,6 +244,7 @@ class PipeScreen {
   FILE* input_ = nullptr;
   FILE* output_ = nullptr;
   SCREEN* screen_ = nullptr;
+  std::optional<TerminalInputReader> reader_;  // on the pipe, once it is made
 };
 
 class TerminalKeysTest : public ::testing::TestWithParam<TerminalCase> {
@@ -296,6 +328,57 @@ TEST_P(TerminalKeysTest, MouseReportsAreReadWholeAndNeverAsKeys) {
   for (const ReportCase& c : cases) {
     EXPECT_EQ(screen.Type(c.bytes), c.expected) << GetParam().term << ", " << c.name;
   }
+}
+
+// The reader takes what has come in one read and decodes it in order; a sequence or a character
+// whose rest comes within the escape delay is read whole, and one whose rest does not come is
+// what ncurses makes of it: a lone ESC, then the rest as typed.
+TEST(TerminalInputReaderTest, DecodesWhatCameAtOnceAndWaitsAMomentForTheRestOfASequence) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  PipeScreen screen("xterm-256color");
+  ASSERT_TRUE(screen.Ok()) << "no terminfo entry for xterm-256color";
+  // An escape delay that a loaded machine's late second piece still meets.
+  set_escdelay(200);
+  const auto key = [](const std::string& dosKey) { return TerminalInput{InputKind::kKey, Key(dosKey)}; };
+  using namespace std::chrono_literals;
+  struct PiecesCase {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::chrono::milliseconds gap;
+    std::vector<TerminalInput> expected;
+  };
+  const PiecesCase cases[] = {
+      {"three keys at once", {"\033[A\033OBx"}, 0ms, {key(keys::kUp), key(keys::kDown), key("x")}},
+      {"an arrow split after its ESC", {"\033", "[A"}, 5ms, {key(keys::kUp)}},
+      {"an arrow split in its middle", {"\033[", "B"}, 5ms, {key(keys::kDown)}},
+      {"a report split", {"\033[<0;1", "0;5M"}, 5ms,
+       {TerminalInput(TerminalMouse{MouseEvent::Kind::kPress, MouseButton::kLeft, 5, 10})}},
+      {"a letter split between its bytes", {"\xc3", "\xa9"}, 5ms, {key("\x82")}},  // é, CP437 130
+      {"ESC alone", {"\033"}, 0ms, {key(keys::kEsc)}},
+      {"ESC, then a letter long after", {"\033", "x"}, 500ms, {key(keys::kEsc), key("x")}},
+      {"ESC and a letter at once (no key)", {"\033x"}, 0ms, {key(keys::kEsc), key("x")}},
+  };
+  for (const PiecesCase& c : cases) {
+    EXPECT_EQ(screen.TypeInPieces(c.pieces, c.gap), c.expected) << c.name;
+  }
+}
+
+// A caller that is told the terminal has bytes gets them read; one that asks for what was read
+// before gets nothing new, and the bytes wait for the next read.
+TEST(TerminalInputReaderTest, ReadsTheDescriptorOnlyWhenTheSourceSaysSo) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  PipeScreen screen("xterm-256color");
+  ASSERT_TRUE(screen.Ok()) << "no terminfo entry for xterm-256color";
+  using Source = TerminalInputReader::Source;
+  ASSERT_TRUE(screen.Send("\033[Ay"));
+  EXPECT_TRUE(screen.Take(Source::kBuffered).empty());
+  const std::vector<TerminalInput> both = {{InputKind::kKey, Key(keys::kUp)}, {InputKind::kKey, Key("y")}};
+  // One read, as after a poll that saw bytes, takes both keys; the second comes from what it kept.
+  std::vector<TerminalInput> taken;
+  if (const auto first = screen.Next(Source::kReadable)) taken.push_back(*first);
+  for (const TerminalInput& input : screen.Take(Source::kBuffered)) taken.push_back(input);
+  EXPECT_EQ(taken, both);
+  EXPECT_TRUE(screen.Take(Source::kLook).empty());  // nothing more came
 }
 
 // A description that gives ESC [ M to a key (SCO's F1) keeps it: the key set-up takes the
