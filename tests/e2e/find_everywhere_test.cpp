@@ -1,7 +1,9 @@
-// The real newskit, finding in every packet of its start directory from the main menu: the places
-// of every packet listed newest first with their dates, a packet that cannot be read named as
-// refused, a place chosen opening in its own packet once that is unpacked, and Esc stopping a
-// search of many packets with what it found kept.
+// The real newskit, finding in the packet unpacked from its section list (a place chosen opens
+// its article at the place, Esc goes back to the places and on to the section list), and in every
+// packet of its start directory from the main menu: the places of every packet listed newest
+// first with their dates, a packet that cannot be read named as refused, a place chosen opening
+// in its own packet once that is unpacked, and Esc stopping a search of many packets with what it
+// found kept.
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -47,6 +49,42 @@ class FindEverywhereTest : public HostileRun {
     ASSERT_TRUE(Shown(*Session(), 2, "[ NEWSKIT: Found: "));
   }
 };
+
+TEST_F(FindEverywhereTest, APlaceInThePacketOpensItsArticleAndEscGoesBackToThePlacesAndTheSections) {
+  const char* const headline = "THE DAILY PACKET\r\nA packet\r\nTwo sections\r\n----\r\nNEWS\r\nSPORTS\r\n";
+  WritePacket({{"HEADLINE.USA", headline},
+               {"NEWS.USA", News("The ferry runs late in the fog.")},
+               {"SPORTS.USA", "SPORTS\r\n====\r\n\r\nLATE GOAL:\r\n A late goal wins the cup in the fog.\r\n\r\n"}});
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PtySession& session = *Session();
+  ASSERT_NO_FATAL_FAILURE(ChooseWithThePacket(session, MainMenuEntry::kArticles, 2, "[ NEWSKIT: Sections ]"));
+  session.Type("/");
+  ASSERT_TRUE(session.WaitForTextOnRow(1, "Find:", kStepTimeout)) << session.ScreenDump();
+  session.Type("FOG");
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(Shown(session, 2, "[ NEWSKIT: Found: FOG ]"));
+  // In the order of the section table, each with its section, the title and the line of the place.
+  EXPECT_TRUE(session.RowContains(3, "News  THE STORY:  The ferry runs late in the fog.")) << session.ScreenDump();
+  EXPECT_TRUE(session.RowContains(4, "Sports  LATE GOAL:  A late goal wins the cup in the fog."));
+  EXPECT_EQ(session.FindText("Searched "), 0) << "no progress line for one packet";
+
+  session.Press(Key::kDown);
+  session.Press(Key::kEnter);
+  ASSERT_TRUE(Shown(session, 4, "A late goal wins the cup in the fog.")) << session.ScreenDump();
+  const int col = session.FindColumn(4, "fog");
+  ASSERT_GT(col, 0);
+  for (int c = col; c < col + 3; ++c) {
+    EXPECT_EQ(session.CellAt(4, c).background, kAnsiWhite) << "the place shown reversed, column " << c;
+  }
+  EXPECT_NE(session.CellAt(4, col - 2).background, kAnsiWhite) << "only the place";
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(Shown(session, 2, "[ NEWSKIT: Found: FOG ]"));
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(Shown(session, 2, "[ NEWSKIT: Sections ]"));
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(session));
+  ASSERT_NO_FATAL_FAILURE(ExitCleanly(session));
+}
 
 TEST_F(FindEverywhereTest, APlaceInAnOlderPacketOpensThatPacketsArticle) {
   Packet("USAT1221.ZIP", "The ferry runs late in the fog.", 12, 21);
