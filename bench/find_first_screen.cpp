@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,15 +42,8 @@ struct Timing {
 
 // A place's row begins with its packet's date, MM-DD-YYYY.
 bool ShowsAPlace(const std::string& row) {
-  const std::string shape = "00-00-0000 ";
-  for (std::size_t at = 0; at + shape.size() <= row.size(); ++at) {
-    bool same = true;
-    for (std::size_t i = 0; same && i < shape.size(); ++i) {
-      same = shape[i] == '0' ? row[at + i] >= '0' && row[at + i] <= '9' : row[at + i] == shape[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4} ");
+  return std::regex_search(row, kDate);
 }
 
 double MsSince(Clock::time_point start) {

@@ -1,8 +1,10 @@
 #pragma once
 // The Console on a real terminal: the 80 x 25 screen centred in the terminal, keys as DOS key
 // strings and the mouse's presses and wheel on the screen's cells, the bell for tones, the wall
-// clock, and the signals that end, suspend or resize the program. ncursesw sets the terminal up, gives it back and reads the keys; the screen is sent by
-// the console's own output step (terminal_output.h), from the terminal's terminfo description.
+// clock, and the signals that end, suspend or resize the program. ncursesw sets the terminal up,
+// gives it back and holds its key sequences; the keys are read by terminal_keys.h and the screen
+// is sent by the console's own output step (terminal_output.h), both from the terminal's terminfo
+// description.
 
 #include <array>
 #include <chrono>
@@ -96,8 +98,8 @@ class TerminalConsole : public Console {
   // Reads one input, if any is waiting, and acts on it: a key or a mouse event for the program
   // comes back in `input`; Ctrl+C ends the program, Ctrl+Z suspends it, and while the terminal is
   // too small a key is dropped with the bell and the mouse in silence. Returns whether there was
-  // input. The terminal is read only where the last poll(2) said that bytes have come: a caller
-  // that is told nothing waits on the terminal next.
+  // input. The terminal is read only where the last wait said that bytes have come: a caller that
+  // is told nothing waits on the terminal next.
   bool TakeInput(std::optional<Input>& input);
   void WatchForHangUp(short revents);
   // The descriptors every wait watches, for epoll(7).
@@ -142,7 +144,7 @@ class TerminalConsole : public Console {
   bool canHideCursor_ = true;  // the description has civis; else the cursor is parked
   int idleWakeups_ = 0;
   terminal::TerminalInputReader keyboard_{0};  // standard input
-  bool keyboardHasBytes_ = false;              // as the last poll(2) of it said
+  bool keyboardHasBytes_ = false;              // as the last wait said
   int waitSet_ = -1;                           // epoll(7): the keyboard and the signal pipe
   int continuesSeen_ = 0;  // SIGCONTs already answered by a redraw
   bool bellRung_ = false;

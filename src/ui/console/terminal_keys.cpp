@@ -194,12 +194,18 @@ TerminalInput MouseInput(const std::optional<TerminalMouse>& mouse) {
 bool TerminalInputReader::ReadMore(int waitMs) {
   using Clock = std::chrono::steady_clock;
   bool look = waitMs >= 0;  // a negative wait: poll(2) has said that bytes have come
-  const auto deadline = look ? Clock::now() + std::chrono::milliseconds(waitMs) : Clock::time_point{};
+  // No clock for the waits of none, which come with every key.
+  const auto deadline = waitMs > 0 ? Clock::now() + std::chrono::milliseconds(waitMs) : Clock::time_point{};
+  const auto msLeft = [&]() -> int {
+    if (waitMs <= 0) return 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+  };
   for (;;) {
     if (look) {
       pollfd in{fd_, POLLIN, 0};
-      const auto left = waitMs == 0 ? 0 : std::max<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(), 0);
-      const int ready = poll(&in, 1, static_cast<int>(left));
+      const int left = msLeft();
+      const int ready = poll(&in, 1, left);
       if (ready < 0 && errno == EINTR && left > 0) continue;  // a signal: its pipe tells the console
       if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
     }

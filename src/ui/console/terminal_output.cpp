@@ -1067,11 +1067,9 @@ int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int 
     }
   }
   std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) { return a.count > b.count; });
-  int found = 0;
-  for (std::size_t i = 0; i < counts.size() && i < std::min<std::size_t>(most, 3); ++i) {
-    cells[static_cast<std::size_t>(found++)] = counts[i].cell;
-  }
-  return found;
+  const std::size_t found = std::min({counts.size(), most, std::size_t{3}});
+  for (std::size_t i = 0; i < found; ++i) cells[i] = counts[i].cell;
+  return static_cast<int>(found);
 }
 
 // The terminal's scroll that does the move, where it can.
