@@ -1072,6 +1072,37 @@ int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int 
   return static_cast<int>(found);
 }
 
+// Every plan with the terminal's scroll finds the rows it did not bring in as the scroll left
+// them, whatever it wrote before, so which of their cells differ is worked out here once for
+// all of them: each scan keeps only stretches of cells that differ (a row with none, nothing).
+void Painter::NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll& scroll,
+                                  std::vector<RowScan>& scans) const {
+  for (int row = 0; row < rows_; ++row) {
+    RowScan& scan = scans[static_cast<std::size_t>(row)];
+    if (scan.Empty()) continue;
+    const TermCell* shown = ShownRow(row);
+    if (row >= scroll.top && row <= scroll.bottom) {
+      const int from = row + scroll.shift;
+      if (from < scroll.top || from > scroll.bottom) continue;  // brought in: painted whole
+      shown = ShownRow(from);
+    }
+    const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    RowScan differing;
+    for (int i = 0; i < scan.count; ++i) {
+      const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
+      int col = span.first;
+      while (col <= span.last) {
+        while (col <= span.last && Shows(shown[col], want[col])) ++col;
+        if (col > span.last) break;
+        const int first = col;
+        while (col <= span.last && !Shows(shown[col], want[col])) ++col;
+        differing.Add(first, col - 1);
+      }
+    }
+    scan = differing;
+  }
+}
+
 // The terminal's scroll that does the move, where it can.
 std::optional<Painter::Scroll> Painter::ScrollFor(const CellMove& move) const {
   const bool canUp = !codes_.ind.empty() || !caps_.indn.empty();
@@ -1128,6 +1159,8 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
       }
     }
   }
+
+  if (scroll) NarrowScrolledScans(wanted, *scroll, scrolled);
 
   int best = -1;
   const auto consider = [&](const Scroll* withScroll, int fill, const std::vector<RowScan>& scans, bool tieWins) {

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,17 @@ inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, false, -1, -1, false, fa
 // and video attributes; bold, which a blank does not show, only for other characters. Asked of
 // every cell compared, so kept to a few loads.
 inline bool Shows(const TermCell& shown, const TermCell& wanted) {
+  // Most cells compared are the same to the bit: one comparison of the 12 bytes answers them.
+  static_assert(sizeof(TermCell) == 12 && std::has_unique_object_representations_v<TermCell>);
+  std::uint64_t shownHead = 0;
+  std::uint64_t wantedHead = 0;
+  std::uint32_t shownTail = 0;
+  std::uint32_t wantedTail = 0;
+  std::memcpy(&shownHead, &shown, sizeof shownHead);
+  std::memcpy(&wantedHead, &wanted, sizeof wantedHead);
+  std::memcpy(&shownTail, reinterpret_cast<const char*>(&shown) + sizeof shownHead, sizeof shownTail);
+  std::memcpy(&wantedTail, reinterpret_cast<const char*>(&wanted) + sizeof wantedHead, sizeof wantedTail);
+  if (shownHead == wantedHead && shownTail == wantedTail) return shown.Known();
   if (!shown.Known() || !wanted.Known()) return false;
   std::uint32_t shownText = 0;
   std::uint32_t wantedText = 0;
@@ -283,6 +295,7 @@ class Painter {
   int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
                      std::array<int, 4>& cells) const;
   std::optional<Scroll> ScrollFor(const CellMove& move) const;
+  void NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll& scroll, std::vector<RowScan>& scans) const;
 
   // The capabilities with parameters, each expanded once for this terminal size, when first used.
   const std::string& Expanded(std::vector<std::optional<std::string>>& cache, std::size_t index,
