@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -805,6 +806,7 @@ void Painter::Reset(int rows, int cols) {
   const auto rowCount = static_cast<std::size_t>(rows_);
   const auto colCount = static_cast<std::size_t>(cols_);
   state_ = State{};
+  scrollChoices_.clear();
   state_.shown.assign(rowCount * colCount, kUnknownCell);
   state_.rowAt.resize(rowCount);
   for (std::size_t row = 0; row < rowCount; ++row) state_.rowAt[row] = static_cast<int>(row);
@@ -1103,6 +1105,75 @@ void Painter::NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll
   }
 }
 
+namespace {
+
+// Folds a word into a running hash.
+inline std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+  return (((hash << 5) | (hash >> 59)) ^ value) * 0x9E3779B97F4A7C15ULL;
+}
+
+// A cell as a plan sees it, in one word: its width, colours and attributes, and whether it is a
+// blank; which character it is changes the bytes, never the plan.
+inline std::uint64_t MixCellShape(std::uint64_t hash, const TermCell& cell) {
+  static_assert(offsetof(TermCell, length) == 4 && offsetof(TermCell, bg) == 8 && sizeof(TermCell) == 12);
+  std::uint64_t head = 0;  // length, lineDrawing and fg, above the text
+  std::uint32_t tail = 0;  // bg, bold and reverse
+  std::memcpy(&head, &cell, sizeof head);
+  std::memcpy(&tail, reinterpret_cast<const char*>(&cell) + sizeof head, sizeof tail);
+  const std::uint64_t blank = cell.Blank() ? 2U : 0U;  // beside lineDrawing, which is 0 or 1
+  return Mix(hash, (head >> 32 | std::uint64_t{tail} << 32) ^ blank << 8);
+}
+
+}  // namespace
+
+// Everything the plans that scroll decide by: the terminal's modes, the scroll and the fills
+// tried, the shape of every cell of the rows brought in, and of each other row that has cells
+// to compare, with which of those cells show what is wanted. Never 0.
+std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll& scroll,
+                                 const std::array<int, 3>& choices, int choiceCount,
+                                 const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const {
+  const Pen& pen = state_.pen;
+  std::uint64_t hash = Mix(0, static_cast<std::uint64_t>(pen.known) | static_cast<std::uint64_t>(pen.bold) << 1 |
+                                  static_cast<std::uint64_t>(pen.reverse) << 2 |
+                                  static_cast<std::uint64_t>(pen.acsKnown) << 3 |
+                                  static_cast<std::uint64_t>(pen.acs) << 4);
+  for (const int value : {pen.fg, pen.bg, state_.row, state_.col, state_.regionTop, state_.regionBottom,
+                          scroll.top, scroll.bottom, scroll.shift, cursorRow, cursorCol, choiceCount}) {
+    hash = Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
+  }
+  for (int i = 0; i < choiceCount; ++i) {
+    const int fill = choices[static_cast<std::size_t>(i)];
+    hash = fill < 0 ? Mix(hash, 1) : MixCellShape(hash, wanted[static_cast<std::size_t>(fill)]);
+  }
+  const auto mixRow = [&](int row) {
+    const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    hash = Mix(hash, static_cast<std::uint64_t>(row));
+    for (int col = 0; col < cols_; ++col) hash = MixCellShape(hash, want[col]);
+  };
+  const int firstFreed = scroll.shift > 0 ? scroll.bottom - scroll.shift + 1 : scroll.top;
+  const int lastFreed = scroll.shift > 0 ? scroll.bottom : scroll.top - scroll.shift - 1;
+  for (int row = firstFreed; row <= lastFreed; ++row) mixRow(row);
+  for (int row = 0; row < rows_; ++row) {
+    const RowScan& scan = scans[static_cast<std::size_t>(row)];
+    if (scan.Empty() || (row >= firstFreed && row <= lastFreed)) continue;
+    mixRow(row);
+    const TermCell* shown = ShownRow(row);
+    if (row >= scroll.top && row <= scroll.bottom) shown = ShownRow(row + scroll.shift);
+    const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
+    for (int i = 0; i < scan.count; ++i) {
+      const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
+      hash = Mix(hash, static_cast<std::uint64_t>(span.first) << 32 | static_cast<std::uint32_t>(span.last));
+      std::uint64_t bits = 0;
+      for (int col = span.first; col <= span.last; ++col) {
+        bits = bits << 1 | (Shows(shown[col], want[col]) ? 1U : 0U);
+        if ((col - span.first) % 64 == 63) hash = Mix(hash, std::exchange(bits, 0));
+      }
+      hash = Mix(hash, bits);
+    }
+  }
+  return hash == 0 ? 1 : hash;
+}
+
 // The terminal's scroll that does the move, where it can.
 std::optional<Painter::Scroll> Painter::ScrollFor(const CellMove& move) const {
   const bool canUp = !codes_.ind.empty() || !caps_.indn.empty();
@@ -1165,6 +1236,7 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
   int best = -1;
   const auto consider = [&](const Scroll* withScroll, int fill, const std::vector<RowScan>& scans, bool tieWins) {
     const int spare = best == 0 ? 1 : 0;
+    ++plansPlayed_;
     Plan(wanted, trials_[static_cast<std::size_t>(spare)], withScroll, fill, clear, scans, cursorRow, cursorCol);
     const std::size_t size = trials_[static_cast<std::size_t>(spare)].out.size();
     const std::size_t bestSize = best < 0 ? 0 : trials_[static_cast<std::size_t>(best)].out.size();
@@ -1179,14 +1251,36 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
     for (int i = 0; i < count; ++i) consider(nullptr, caps_.bce ? fills[static_cast<std::size_t>(i)] : -1, still, false);
   } else {
     if (scroll) {
-      consider(&*scroll, -1, scrolled, false);
-      if (caps_.bce) {  // elsewhere the rows come in blank in the default colours, as erased
+      // The rows brought in left unknown, or erased in one of two colours first (where the erase
+      // takes the background; elsewhere the rows come in blank in the default colours, as
+      // erased). Two colours: on the texts of the benchmarks a third has never written the
+      // fewest bytes.
+      std::array<int, 3> choices{-1, -1, -1};
+      int choiceCount = 1;
+      if (caps_.bce) {
         const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
         const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-        // Two colours: each costs a whole plan, and on the texts of the benchmarks a third has
-        // never written the fewest bytes.
-        const int count = FillCandidates(wanted, first, last, 2, fills);
-        for (int i = 0; i < count; ++i) consider(&*scroll, fills[static_cast<std::size_t>(i)], scrolled, false);
+        choiceCount += FillCandidates(wanted, first, last, 2, fills);
+        std::copy_n(fills.begin(), choiceCount - 1, choices.begin() + 1);
+      }
+      // Which plan writes the fewest bytes depends on the step's shape, never on the characters
+      // the rows hold: a shape seen before is played its winning way alone.
+      const std::uint64_t shape =
+          choiceCount > 1 && remembersChoices_ ? StepShape(wanted, *scroll, choices, choiceCount, scrolled, cursorRow, cursorCol) : 0;
+      const auto known = shape != 0 ? scrollChoices_.find(shape) : scrollChoices_.end();
+      if (known != scrollChoices_.end()) {
+        consider(&*scroll, choices[known->second], scrolled, false);
+      } else {
+        int winner = 0;
+        for (int i = 0; i < choiceCount; ++i) {
+          const int before = best;
+          consider(&*scroll, choices[static_cast<std::size_t>(i)], scrolled, false);
+          if (best != before) winner = i;
+        }
+        if (shape != 0) {
+          if (scrollChoices_.size() >= 4096) scrollChoices_.clear();
+          scrollChoices_.emplace(shape, static_cast<std::uint8_t>(winner));
+        }
       }
     }
     // Without the terminal's scrolling, unless that must write more than the best plan's all; on

@@ -18,7 +18,9 @@
 // cell by cell; elsewhere it is blank in the default colours, the pen reset first so that every
 // terminal agrees. The plan with the terminal's scrolling and the plan without it are each played
 // out on the rows they touch, over the model, and the shortest output wins; a plan without it that
-// must write more than the other's whole output is not played at all.
+// must write more than the other's whole output is not played at all. Which way of filling the
+// rows a scroll brings in wins depends on the shape of the step (colours, widths, where cells
+// differ), not on the characters: a shape met before is played only the way that won then.
 
 #include <array>
 #include <cstddef>
@@ -207,6 +209,12 @@ class Painter {
   // the line-drawing set off. The cursor is then unknown.
   std::string Release();
 
+  // Whether a step whose shape was seen before is played only the way that won then (the
+  // default); off, every plan is played at every step, for comparison.
+  void RememberChoices(bool remember) { remembersChoices_ = remember; }
+  // How many plans have been played out so far.
+  std::size_t PlansPlayed() const { return plansPlayed_; }
+
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   // What the terminal shows now in a cell (0-based), as far as the painter knows.
@@ -295,6 +303,8 @@ class Painter {
   int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
                      std::array<int, 4>& cells) const;
   std::optional<Scroll> ScrollFor(const CellMove& move) const;
+  std::uint64_t StepShape(std::span<const TermCell> wanted, const Scroll& scroll, const std::array<int, 3>& choices,
+                          int choiceCount, const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const;
   void NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll& scroll, std::vector<RowScan>& scans) const;
 
   // The capabilities with parameters, each expanded once for this terminal size, when first used.
@@ -344,6 +354,10 @@ class Painter {
     int fg, bg, count, cell;
   };
   mutable std::vector<FillCount> fillCounts_;
+  // Per shape of a step that scrolls: which of its plans wrote the fewest bytes.
+  std::unordered_map<std::uint64_t, std::uint8_t> scrollChoices_;
+  bool remembersChoices_ = true;
+  std::size_t plansPlayed_ = 0;
 };
 
 }  // namespace newskit::ui::terminal

@@ -97,8 +97,26 @@ class Scene {
     window_ = {top, left, bottom, right};
   }
 
+  // From now on each new text row takes one of these layouts, its letters drawn at random: rows
+  // that differ in their characters only. In a layout 'x' is a letter, '#' a two-byte letter,
+  // '*' a letter highlighted, ' ' a blank; the row is cut to the width or filled with blanks.
+  void RepeatLayouts(std::vector<std::string> layouts) { layouts_ = std::move(layouts); }
+
   // A row of words, cut or filled to the width, now and then a bright or a highlighted word.
   void TextRow(int row, int from, int to) {
+    if (!layouts_.empty()) {
+      const std::string& layout = layouts_[static_cast<std::size_t>(Pick(static_cast<int>(layouts_.size())))];
+      for (int col = from; col <= to; ++col) {
+        const std::size_t at = static_cast<std::size_t>(col - from);
+        const char kind = at < layout.size() ? layout[at] : ' ';
+        const std::string letter(1, static_cast<char>('a' + Pick(26)));
+        At(row, col) = kind == 'x'   ? MakeCell(letter, 7, 1, palette_)
+                       : kind == '#' ? MakeCell(Pick(2) == 0 ? "\xc3\xa9" : "\xc3\xa8", 7, 1, palette_)
+                       : kind == '*' ? MakeCell(letter, 0, 7, palette_)
+                                     : MakeCell(" ", 7, 1, palette_);
+      }
+      return;
+    }
     static const char* const kWords[] = {"board", "packet", "reader", "weather", "market", "harbour",
                                          "\xc3\xa9t\xc3\xa9", "18\xc2\xb0" "F", "a", "the"};
     int col = from;
@@ -146,9 +164,11 @@ class Scene {
         TextRow(first, left + 1, textRight);
       }
     }
-    // The position mark moves in its column.
+    // The position mark moves in its column (with repeated layouts, now and then, as a long
+    // text's mark does).
     for (int r = first; r <= last; ++r) At(r, right - 1) = MakeCell(" ", 7, 1, palette_);
-    At(first + Pick(last - first + 1), right - 1) = MakeCell("\xe2\x86\x95", 7, 1, palette_);
+    if (layouts_.empty() || Pick(32) == 0) markRow_ = first + Pick(last - first + 1);
+    At(std::clamp(markRow_, first, last), right - 1) = MakeCell("\xe2\x86\x95", 7, 1, palette_);
   }
 
   void Scribble() {
@@ -190,6 +210,8 @@ class Scene {
   std::vector<TermCell> screen_;
   Rect window_{2, 3, 20, 77};
   std::optional<CellMove> move_;
+  std::vector<std::string> layouts_;
+  int markRow_ = 0;
 };
 
 // What changed from `before` to `after` where the cells of `move` moved: every cell that differs
@@ -322,6 +344,58 @@ TEST_P(PainterOnTerminal, EveryCellShownIsTheWantedOneAfterEveryUpdate) {
     terminal.Feed(painter.Release());
     EXPECT_EQ(terminal.RegionTop(), 0);
     EXPECT_EQ(terminal.RegionBottom(), c.rows - 1);
+  }
+}
+
+// A step whose shape (colours, widths, where the cells differ) was seen before is played only the
+// way that won then: what it writes is what playing every plan again writes, on rows whose
+// characters differ.
+TEST_P(PainterOnTerminal, AStepOfAShapeSeenBeforeWritesWhatPlayingEveryPlanWrites) {
+  const TerminalCase& c = GetParam();
+  std::size_t remembered = 0;
+  std::size_t everyPlan = 0;
+  std::size_t steps = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Scene scene(c.rows, c.cols, c.palette, seed);
+    // Rows whose best plans differ: words all along, a word and blanks to the end, and words
+    // with a highlighted one and two-byte letters.
+    scene.RepeatLayouts({"xxxx xxx xxxxx xx xxxxxx xxx xxxx xxxxx xx xxxxxxx xxx xxxx xx xxxxx xxx xxxxxx",
+                         "xxxxxx",
+                         "xx#x xxx ***** xx#xxx x xxxx #x xxxxx xx xxxxxx"});
+    TestTerminal terminal(c.rows, c.cols, caps_.bce || c.erasesWithThePen, caps_.am, caps_.xenl);
+    if (c.scrollFillsDefault) terminal.FillScrolledRowsWithDefault();
+    Painter remembering(caps_);
+    Painter playingAll(caps_);
+    playingAll.RememberChoices(false);
+    remembering.Reset(c.rows, c.cols);
+    playingAll.Reset(c.rows, c.cols);
+    scene.Ground();
+    scene.Window(2, 3, 20, 77);
+    std::vector<TermCell> before;
+    for (int step = 0; step < 300; ++step) {
+      const std::vector<TermCell> wanted = scene.Cells();
+      const Changes changes = ChangesBetween(before, wanted, c.rows, c.cols, scene.TakeMove(), false);
+      ++steps;
+      const std::string bytes = remembering.Update(wanted, changes);
+      ASSERT_EQ(Printable(bytes), Printable(playingAll.Update(wanted, changes))) << "step " << step;
+      before = wanted;
+      terminal.Feed(bytes);
+      const std::optional<std::string> wrong = FirstDifference(terminal, wanted, c.rows, c.cols);
+      ASSERT_FALSE(wrong.has_value()) << "step " << step << ": " << *wrong << "\nafter " << Printable(bytes);
+      switch (scene.Pick(10)) {
+        case 0: scene.ScrollText(1, false); break;
+        case 1: scene.ScrollText(2, scene.Pick(2) == 0); break;
+        default: scene.ScrollText(1, true); break;
+      }
+    }
+    remembered += remembering.PlansPlayed();
+    everyPlan += playingAll.PlansPlayed();
+  }
+  // Where there is a choice of plans (the erase takes the background), a step remembered is one
+  // plan played instead of three; at least a quarter of the steps were.
+  if (caps_.bce && !caps_.csr.empty()) {
+    EXPECT_GE(everyPlan - remembered, 2 * steps / 4) << remembered << " plans against " << everyPlan;
   }
 }
 
