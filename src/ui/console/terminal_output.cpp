@@ -1040,8 +1040,8 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
       for (int col = span.first; col <= std::min(span.last, cols_ - 2); ++col) {
         if (!want[col].Blank() && !Shows(shown[col], want[col])) least += want[col].length;
       }
+      if (least > enough) return least;
     }
-    if (least > enough) return least;
   }
   return least;
 }
@@ -1050,7 +1050,7 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
 // over these rows: the commonest blanks an erase can paint, at most `most` (up to three).
 int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
                             std::array<int, 4>& cells) const {
-  std::vector<FillCount>& counts = fillCounts_;  // in the order of their colours
+  std::vector<FillCount>& counts = fillCounts_;  // in the order the colours are met
   counts.clear();
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int col = 0; col < cols_; ++col) {
@@ -1058,17 +1058,25 @@ int Painter::FillCandidates(std::span<const TermCell> wanted, int firstRow, int 
       const TermCell& cell = wanted[static_cast<std::size_t>(index)];
       if (!cell.Blank() || cell.reverse) continue;
       if (!caps_.bce && (cell.fg >= 0 || cell.bg >= 0)) continue;
-      const auto at = std::lower_bound(counts.begin(), counts.end(), cell, [](const FillCount& c, const TermCell& t) {
-        return std::pair(c.fg, c.bg) < std::pair<int, int>(t.fg, t.bg);
-      });
-      if (at != counts.end() && at->fg == cell.fg && at->bg == cell.bg) {
+      // A row holds a few colours: the last one met is the likeliest, then a short search.
+      if (!counts.empty() && counts.back().fg == cell.fg && counts.back().bg == cell.bg) {
+        ++counts.back().count;
+        continue;
+      }
+      const auto at = std::find_if(counts.begin(), counts.end(),
+                                   [&](const FillCount& c) { return c.fg == cell.fg && c.bg == cell.bg; });
+      if (at != counts.end()) {
         ++at->count;
+        std::iter_swap(at, counts.end() - 1);
       } else {
-        counts.insert(at, FillCount{cell.fg, cell.bg, 1, index});
+        counts.push_back(FillCount{cell.fg, cell.bg, 1, index});
       }
     }
   }
-  std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) { return a.count > b.count; });
+  // The commonest first; among as common, by their colour numbers.
+  std::sort(counts.begin(), counts.end(), [](const FillCount& a, const FillCount& b) {
+    return a.count != b.count ? a.count > b.count : std::pair(a.fg, a.bg) < std::pair(b.fg, b.bg);
+  });
   const std::size_t found = std::min({counts.size(), most, std::size_t{3}});
   for (std::size_t i = 0; i < found; ++i) cells[i] = counts[i].cell;
   return static_cast<int>(found);
