@@ -3,9 +3,12 @@
 // section menu's line editor) and enlarged again, and hung up while the line editor waits.
 
 #include <signal.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,46 @@ TEST_F(HostileTerminalTest, TheTextViewerScrollsOnThroughTwentyResizes) {
   ASSERT_TRUE(AtMainMenu(*session));
   ASSERT_NO_FATAL_FAILURE(ExitCleanly(*session));
   EXPECT_EQ(Snapshot(), before);
+}
+
+// The terminal's output translation is off while the program runs, so that what it sends arrives
+// as sent: a terminal set to turn carriage returns into line feeds (stty ocrnl) would otherwise
+// move every return a row down. At the end the user's setting is back.
+TEST_F(HostileTerminalTest, OutputTranslationTheUserSetDoesNotReachTheScreenAndIsBackAtTheEnd) {
+  std::vector<std::string> lines;
+  std::string headline;
+  for (int i = 1; i <= 80; ++i) {
+    lines.push_back("Headline line " + std::to_string(i) + (i % 5 == 0 ? " and more words on it" : ""));
+    headline += lines.back() + "\r\n";
+  }
+  WritePacket({{"HEADLINE.USA", headline}});
+  PtySession::Options options;
+  options.argv = {"sh", "-c", "stty ocrnl; \"$0\"; echo \"[status $?]\"; stty -a", NEWSKIT_BINARY};
+  options.workingDirectory = Start();
+  PtySession session(options);
+  ASSERT_NO_FATAL_FAILURE(StartedToMainMenu(session));
+  const std::optional<termios> modes = session.Modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_EQ(modes->c_oflag & OPOST, 0U) << "output translation is on while the program runs";
+  ASSERT_NO_FATAL_FAILURE(ChooseWithThePacket(session, MainMenuEntry::kHLines, 2, "[ NEWSKIT: Scan Headlines ]"));
+
+  const ScrollWindow viewer{3, 5, 70, 20, 4};
+  for (int top = 2; top <= 40; ++top) {
+    session.Press(Key::kDown);
+    ASSERT_TRUE(session.WaitUntil([&] { return Shows(session, viewer, lines, top, {0, 0}); }, kStepTimeout))
+        << "expected line " << top << " on top\n" << session.ScreenDump();
+  }
+  session.Press(Key::kEscape);
+  ASSERT_TRUE(AtMainMenu(session));
+  Choose(session, MainMenuEntry::kExit);
+  const auto status = session.WaitForExit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << session.ScreenDump();
+  EXPECT_NE(session.Output().find("[status 0]"), std::string::npos) << session.ScreenDump();
+  // As `stty -a` lists them: set, not "-opost" or "-ocrnl".
+  for (const char* flag : {"opost", "ocrnl"}) {
+    EXPECT_TRUE(std::regex_search(session.Output(), std::regex(std::string("(^|\\s)") + flag + "\\s")))
+        << flag << "\n" << session.ScreenDump();
+  }
 }
 
 TEST_F(HostileTerminalTest, ALongArticleScrollsOnThroughTwentyResizes) {

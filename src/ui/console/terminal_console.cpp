@@ -233,6 +233,7 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     modes.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
