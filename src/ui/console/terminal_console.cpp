@@ -265,11 +265,11 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
     look.bold = colors.bold && boldShown;
     look.reverse = colors.reverse && reverseShown;
     if (colorMode_ == terminal::ColorMode::kSixteen) {
-      look.fg = static_cast<std::int16_t>(terminal::AnsiColor(fg));
-      look.bg = static_cast<std::int16_t>(terminal::AnsiColor(bg));
+      look.fg = static_cast<std::int8_t>(terminal::AnsiColor(fg));
+      look.bg = static_cast<std::int8_t>(terminal::AnsiColor(bg));
     } else if (colorMode_ == terminal::ColorMode::kEight) {
-      look.fg = static_cast<std::int16_t>(terminal::AnsiColor(fg & 7));
-      look.bg = static_cast<std::int16_t>(terminal::AnsiColor(bg));
+      look.fg = static_cast<std::int8_t>(terminal::AnsiColor(fg & 7));
+      look.bg = static_cast<std::int8_t>(terminal::AnsiColor(bg));
     }
   }
 

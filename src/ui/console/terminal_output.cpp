@@ -319,19 +319,11 @@ void Painter::RowScan::Add(int first, int last) {
   spans[static_cast<std::size_t>(at)] = added;
 }
 
-// Cells set to one value, copied as two words read once: copied as a cell, the compiler builds the
-// value again field by field for every cell, and each copy waits on those stores.
+// Cells set to one value, each stored as the one word read once: copied as a cell, the compiler
+// builds the value again field by field for every cell, and each copy waits on those stores.
 void FillCells(TermCell* cells, int count, const TermCell& value) {
-  static_assert(sizeof(TermCell) == 12 && std::is_trivially_copyable_v<TermCell>);
-  std::uint64_t head = 0;
-  std::uint32_t tail = 0;
-  std::memcpy(&head, &value, sizeof head);
-  std::memcpy(&tail, reinterpret_cast<const char*>(&value) + sizeof head, sizeof tail);
-  for (int i = 0; i < count; ++i) {
-    char* cell = reinterpret_cast<char*>(cells + i);
-    std::memcpy(cell, &head, sizeof head);
-    std::memcpy(cell + sizeof head, &tail, sizeof tail);
-  }
+  const std::uint64_t word = value.Word();
+  for (int i = 0; i < count; ++i) std::memcpy(static_cast<void*>(cells + i), &word, sizeof word);
 }
 
 // The output of one plan, played out over the painter's model: what the plan writes goes into the
@@ -437,8 +429,8 @@ class Painter::Writer {
   TermCell Erased() const {
     TermCell blank;
     if (caps_.bce) {
-      blank.fg = static_cast<std::int16_t>(t_.pen.fg);
-      blank.bg = static_cast<std::int16_t>(t_.pen.bg);
+      blank.fg = static_cast<std::int8_t>(t_.pen.fg);
+      blank.bg = static_cast<std::int8_t>(t_.pen.bg);
     }
     return blank;
   }
@@ -495,8 +487,8 @@ class Painter::Writer {
     shown.bold = pen.bold;
     shown.lineDrawing = !cell.Blank() && pen.acs;
     if (!penFits) {
-      shown.fg = static_cast<std::int16_t>(pen.fg);
-      shown.bg = static_cast<std::int16_t>(pen.bg);
+      shown.fg = static_cast<std::int8_t>(pen.fg);
+      shown.bg = static_cast<std::int8_t>(pen.bg);
       shown.reverse = pen.reverse;
       if (!Shows(shown, cell)) t_.unfinished[static_cast<std::size_t>(row)] = 1;
     }
@@ -1123,18 +1115,14 @@ inline std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
 // A cell as a plan sees it, in one word: its width, colours and attributes, and whether it is a
 // blank; which character it is changes the bytes, never the plan.
 inline std::uint64_t MixCellShape(std::uint64_t hash, const TermCell& cell) {
-  static_assert(offsetof(TermCell, length) == 4 && offsetof(TermCell, bg) == 8 && sizeof(TermCell) == 12);
-  std::uint64_t head = 0;  // length, lineDrawing and fg, above the text
-  std::uint32_t tail = 0;  // bg, bold and reverse
-  std::memcpy(&head, &cell, sizeof head);
-  std::memcpy(&tail, reinterpret_cast<const char*>(&cell) + sizeof head, sizeof tail);
-  const std::uint64_t blank = cell.Blank() ? 2U : 0U;  // beside lineDrawing, which is 0 or 1
-  return Mix(hash, (head >> 32 | std::uint64_t{tail} << 32) ^ blank << 8);
+  TermCell shape = cell;
+  if (!cell.Blank()) shape.text = {0, 0, 0, 0};
+  return Mix(hash, shape.Word());
 }
 
 }  // namespace
 
-// Everything the plans that scroll decide by: the terminal's modes, the scroll and the fills
+// Everything the plans that scroll decide by: the pen, the scroll and the fills
 // tried, the shape of every cell of the rows brought in, and of each other row that has cells
 // to compare, with which of those cells show what is wanted. Never 0.
 std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll& scroll,
@@ -1145,8 +1133,9 @@ std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll&
                                   static_cast<std::uint64_t>(pen.reverse) << 2 |
                                   static_cast<std::uint64_t>(pen.acsKnown) << 3 |
                                   static_cast<std::uint64_t>(pen.acs) << 4);
-  for (const int value : {pen.fg, pen.bg, state_.row, state_.col, state_.regionTop, state_.regionBottom,
-                          scroll.top, scroll.bottom, scroll.shift, cursorRow, cursorCol, choiceCount}) {
+  // Not the cursor nor the scroll region: every plan starts with the same scroll, which leaves the
+  // cursor at the same place whatever they were; the pen it leaves as it was.
+  for (const int value : {pen.fg, pen.bg, scroll.top, scroll.bottom, scroll.shift, cursorRow, cursorCol, choiceCount}) {
     hash = Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
   }
   for (int i = 0; i < choiceCount; ++i) {

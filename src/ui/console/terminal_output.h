@@ -40,39 +40,39 @@
 
 namespace newskit::ui::terminal {
 
-// One cell as the terminal draws it.
+// One cell as the terminal draws it, in eight bytes: a screen of them is compared, copied and
+// moved at every step.
 struct TermCell {
   std::array<char, 4> text{' ', 0, 0, 0};  // the bytes that draw the character
   std::uint8_t length = 1;                  // of text; 0 for a cell whose contents are not known
-  bool lineDrawing = false;                 // drawn from the terminal's line-drawing set
-  std::int16_t fg = -1;                     // colour numbers as setaf and setab take them;
-  std::int16_t bg = -1;                     // -1 for the terminal's default colours
-  bool bold = false;
-  bool reverse = false;
+  std::int8_t fg = -1;                      // colour numbers (0 to 15) as setaf and setab take
+  std::int8_t bg = -1;                      // them; -1 for the terminal's default colours
+  bool lineDrawing : 1 = false;             // drawn from the terminal's line-drawing set
+  bool bold : 1 = false;
+  bool reverse : 1 = false;
+  std::uint8_t unused : 5 = 0;  // named, so that every bit of a cell is a value (compared whole)
   bool operator==(const TermCell&) const = default;
 
   bool Blank() const { return length == 1 && text[0] == ' '; }
   bool Known() const { return length != 0; }
+  // The cell's bytes as one word.
+  std::uint64_t Word() const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, this, sizeof word);
+    return word;
+  }
 };
+static_assert(sizeof(TermCell) == 8 && std::is_trivially_copyable_v<TermCell>);
 
 // A cell whose contents the terminal may show anything for.
-inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, false, -1, -1, false, false};
+inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, -1, -1, false, false, false, 0};
 
 // Whether a terminal showing `shown` in a cell shows `wanted` there: the same character, colours
 // and video attributes; bold, which a blank does not show, only for other characters. Asked of
 // every cell compared, so kept to a few loads.
 inline bool Shows(const TermCell& shown, const TermCell& wanted) {
-  // Most cells compared are the same to the bit: one comparison of the 12 bytes answers them.
-  static_assert(sizeof(TermCell) == 12 && std::has_unique_object_representations_v<TermCell>);
-  std::uint64_t shownHead = 0;
-  std::uint64_t wantedHead = 0;
-  std::uint32_t shownTail = 0;
-  std::uint32_t wantedTail = 0;
-  std::memcpy(&shownHead, &shown, sizeof shownHead);
-  std::memcpy(&wantedHead, &wanted, sizeof wantedHead);
-  std::memcpy(&shownTail, reinterpret_cast<const char*>(&shown) + sizeof shownHead, sizeof shownTail);
-  std::memcpy(&wantedTail, reinterpret_cast<const char*>(&wanted) + sizeof wantedHead, sizeof wantedTail);
-  if (shownHead == wantedHead && shownTail == wantedTail) return shown.Known();
+  // Most cells compared are the same to the bit: one comparison of the word answers them.
+  if (shown.Word() == wanted.Word()) return shown.Known();
   if (!shown.Known() || !wanted.Known()) return false;
   std::uint32_t shownText = 0;
   std::uint32_t wantedText = 0;

@@ -47,11 +47,11 @@ TermCell MakeCell(std::string_view text, int fg, int bg, const Palette& palette,
     cell.reverse = bg == 7;
     cell.bold = fg >= 8;
   } else if (palette.sixteen) {
-    cell.fg = static_cast<std::int16_t>(fg);
-    cell.bg = static_cast<std::int16_t>(bg);
+    cell.fg = static_cast<std::int8_t>(fg);
+    cell.bg = static_cast<std::int8_t>(bg);
   } else {
-    cell.fg = static_cast<std::int16_t>(fg & 7);
-    cell.bg = static_cast<std::int16_t>(bg);
+    cell.fg = static_cast<std::int8_t>(fg & 7);
+    cell.bg = static_cast<std::int8_t>(bg);
     cell.bold = fg >= 8;
   }
   cell.lineDrawing = lineDrawing && !cell.Blank();

@@ -347,7 +347,7 @@ inline std::string Describe(const TestTerminal::Cell& cell) {
 inline std::string Describe(const TermCell& cell) {
   std::ostringstream out;
   out << "'" << std::string(cell.text.data(), cell.length) << "'" << (cell.lineDrawing ? " acs" : "")
-      << " fg " << cell.fg << " bg " << cell.bg << (cell.bold ? " bold" : "")
+      << " fg " << int{cell.fg} << " bg " << int{cell.bg} << (cell.bold ? " bold" : "")
       << (cell.reverse ? " reverse" : "");
   return out.str();
 }
