@@ -224,9 +224,7 @@ void Picture::LookAgain(const ScreenBuffer& buffer, const CellLooks& looks, int 
   first = std::max(first, 1);
   last = std::min(last, kScreenCols);
   if (first > last) return;
-  TermCell* cell = At(row, first);
-  const Cell* source = &buffer.At(row, first);
-  for (int col = first; col <= last; ++col) looks.LookInto(*source++, *cell++);
+  looks.LookInto(&buffer.At(row, first), At(row, first), last - first + 1);
   changes_.rows[static_cast<std::size_t>(top_ + row - 1)].Add(left_ + first - 1, left_ + last - 1);
 }
 
@@ -662,12 +660,20 @@ class Painter::Writer {
     if (t_.row != row || t_.col != col || scan.count != 1) return col;
     const int end = std::min({tail, cols_ - 1, scan.spans[0].last + 1});
     if (col < scan.spans[0].first || !t_.pen.known) return col;
-    // The pen as locals: nothing in the loop changes it, and the compiler cannot know that.
-    const int fg = t_.pen.fg;
-    const int bg = t_.pen.bg;
-    const bool reverse = t_.pen.reverse;
-    const bool bold = t_.pen.bold;
-    const bool lineDrawing = t_.pen.acsKnown && t_.pen.acs;
+    // The pen as a cell's word: a cell it draws as wanted has the pen's colours and reverse video,
+    // and, unless a blank, its bold and character set. The cell shown is then the cell wanted,
+    // a blank with the pen's bold and not in the line-drawing set.
+    const CellBits& bits = BitsOfACell();
+    TermCell penCell;
+    penCell.fg = static_cast<std::int8_t>(t_.pen.fg);
+    penCell.bg = static_cast<std::int8_t>(t_.pen.bg);
+    penCell.reverse = t_.pen.reverse;
+    penCell.bold = t_.pen.bold;
+    penCell.lineDrawing = t_.pen.acsKnown && t_.pen.acs;
+    const std::uint64_t pen = penCell.Word();
+    const std::uint64_t blankMask = bits.fg | bits.bg | bits.reverse;
+    const std::uint64_t cellMask = blankMask | bits.bold | bits.lineDrawing;
+    const std::uint64_t blankShown = pen & bits.bold;
     const bool acsKnown = t_.pen.acsKnown;
     const bool eraseRuns = !caps_.ech.empty();
     char bytes[4 * 512];  // the cells' bytes, added to the output at once
@@ -675,9 +681,9 @@ class Painter::Writer {
     const int first = col;
     while (col < end && col - first < 512 && !Shows(seen[col], want[col])) {
       const TermCell& cell = want[col];
-      if (fg != cell.fg || bg != cell.bg || reverse != cell.reverse) break;
+      const std::uint64_t word = cell.Word();
       const bool blank = cell.Blank();
-      if (!blank && (bold != cell.bold || !acsKnown || lineDrawing != cell.lineDrawing)) break;
+      if (((word ^ pen) & (blank ? blankMask : cellMask)) != 0 || (!blank && !acsKnown)) break;
       if (blank && eraseRuns && Erasable(cell)) {
         int run = col;
         while (run < tail && run - col < 4 && SameBlank(want[run], cell)) ++run;
@@ -685,10 +691,8 @@ class Painter::Writer {
       }
       std::memcpy(bytes + used, cell.text.data(), sizeof cell.text);
       used += cell.length;
-      TermCell& shown = seen[col];
-      shown = cell;
-      shown.bold = bold;
-      shown.lineDrawing = !blank && lineDrawing;
+      const std::uint64_t shown = blank ? (word & ~(bits.bold | bits.lineDrawing)) | blankShown : word;
+      std::memcpy(static_cast<void*>(seen + col), &shown, sizeof shown);
       ++col;
     }
     out_.append(bytes, used);
@@ -1029,8 +1033,9 @@ std::size_t Painter::LeastWithoutScrolling(std::span<const TermCell> wanted, con
     const TermCell* shown = ShownRow(row);
     for (int i = 0; i < scan.count; ++i) {
       const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
+      // A character other than a blank shows as wanted only where the cell is the same to the bit.
       for (int col = span.first; col <= std::min(span.last, cols_ - 2); ++col) {
-        if (!want[col].Blank() && !Shows(shown[col], want[col])) least += want[col].length;
+        if (!want[col].Blank() && shown[col].Word() != want[col].Word()) least += want[col].length;
       }
       if (least > enough) return least;
     }

@@ -64,15 +64,45 @@ struct TermCell {
 };
 static_assert(sizeof(TermCell) == 8 && std::is_trivially_copyable_v<TermCell>);
 
+// Where each part of a cell lies in its word, as the compiler laid the cell out.
+struct CellBits {
+  std::uint64_t text = 0, length = 0, fg = 0, bg = 0, lineDrawing = 0, bold = 0, reverse = 0;
+};
+inline const CellBits& BitsOfACell() {
+  static const CellBits bits = [] {
+    const auto bitsOf = [](auto set) {
+      TermCell cell{{0, 0, 0, 0}, 0, 0, 0, false, false, false, 0};
+      const std::uint64_t before = cell.Word();
+      set(cell);
+      return before ^ cell.Word();
+    };
+    CellBits found;
+    found.text = bitsOf([](TermCell& c) { c.text = {-1, -1, -1, -1}; });
+    found.length = bitsOf([](TermCell& c) { c.length = 0xFF; });
+    found.fg = bitsOf([](TermCell& c) { c.fg = -1; });
+    found.bg = bitsOf([](TermCell& c) { c.bg = -1; });
+    found.lineDrawing = bitsOf([](TermCell& c) { c.lineDrawing = true; });
+    found.bold = bitsOf([](TermCell& c) { c.bold = true; });
+    found.reverse = bitsOf([](TermCell& c) { c.reverse = true; });
+    return found;
+  }();
+  return bits;
+}
+
 // A cell whose contents the terminal may show anything for.
 inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, -1, -1, false, false, false, 0};
 
 // Whether a terminal showing `shown` in a cell shows `wanted` there: the same character, colours
 // and video attributes; bold, which a blank does not show, only for other characters. Asked of
 // every cell compared, so kept to a few loads.
+bool ShowsThoughNotTheSame(const TermCell& shown, const TermCell& wanted);
 inline bool Shows(const TermCell& shown, const TermCell& wanted) {
   // Most cells compared are the same to the bit: one comparison of the word answers them.
   if (shown.Word() == wanted.Word()) return shown.Known();
+  return ShowsThoughNotTheSame(shown, wanted);
+}
+// The same for cells whose words differ.
+inline bool ShowsThoughNotTheSame(const TermCell& shown, const TermCell& wanted) {
   if (!shown.Known() || !wanted.Known()) return false;
   std::uint32_t shownText = 0;
   std::uint32_t wantedText = 0;
@@ -148,14 +178,18 @@ struct CellLooks {
   }
   // The same, written in place: built field by field in a temporary and copied whole, a cell
   // stalls the processor (the copy waits for the field stores).
-  void LookInto(const Cell& cell, TermCell& look) const {
-    look = glyphs[cell.character];
-    const TermCell& colours = colors[cell.attribute];
-    look.fg = colours.fg;
-    look.bg = colours.bg;
-    look.bold = colours.bold;
-    look.reverse = colours.reverse;
-    if (look.Blank()) look.lineDrawing = false;
+  void LookInto(const Cell& cell, TermCell& look) const { LookInto(&cell, &look, 1); }
+  // The looks of `count` cells in a row.
+  void LookInto(const Cell* cells, TermCell* looks, int count) const {
+    // The glyph's text, length and character set with the attribute's colours, word by word.
+    const CellBits& bits = BitsOfACell();
+    const std::uint64_t glyphPart = bits.text | bits.length | bits.lineDrawing;
+    for (int i = 0; i < count; ++i) {
+      const TermCell& glyph = glyphs[cells[i].character];
+      std::uint64_t word = (glyph.Word() & glyphPart) | (colors[cells[i].attribute].Word() & ~glyphPart);
+      if (glyph.Blank()) word &= ~bits.lineDrawing;
+      std::memcpy(static_cast<void*>(looks + i), &word, sizeof word);
+    }
   }
 };
 
