@@ -10,7 +10,8 @@
 //
 // A second view, where valgrind is installed: the instructions each program runs in user space
 // per Down in the text viewer and in less, counted by callgrind from the first Down of a run to
-// its last (callgrind_control switches the counting on and off). They do not vary from run to
+// its last (callgrind_control switches the counting on and off), in the first run after the start
+// and in a second one, as the times above are mostly of later runs. They do not vary from run to
 // run as the times do, and they leave out the kernel's part.
 //
 // Usage: bench_viewer_cpu [rounds]   (default 8)
@@ -111,14 +112,20 @@ bool OnPath(const char* program) {
 }
 
 // The instructions `argv` runs per Down over `downs` Downs from the top of `lines` (shown from
-// `topRow`, or found on the screen when 0), counted by callgrind; nothing where that fails.
-std::optional<double> InstructionsPerDown(const std::vector<std::string>& argv, const fs::path& dir,
-                                          const std::vector<std::string>& lines, int topRow, int downs) {
+// `topRow`, or found on the screen when 0), counted by callgrind: in the first run after the start
+// and in a second run from the top after it. Nothing where that fails.
+struct Instructions {
+  double firstRun = 0;
+  double secondRun = 0;
+};
+std::optional<Instructions> InstructionsPerDown(const std::vector<std::string>& argv, const fs::path& dir,
+                                                const std::vector<std::string>& lines, int topRow, int downs,
+                                                const std::function<void(PtySession&)>& toTop) {
   const fs::path out = dir / "callgrind.out";
   std::vector<std::string> command = {"valgrind", "--tool=callgrind", "--instr-atstart=no",
                                       "--callgrind-out-file=" + out.string()};
   command.insert(command.end(), argv.begin(), argv.end());
-  Reader reader{argv[0].c_str(), Start(command, dir), &lines, topRow, PressHome, {}};
+  Reader reader{argv[0].c_str(), Start(command, dir), &lines, topRow, toTop, {}};
   PtySession& session = *reader.session;
   if (!session.Started() || !session.WaitForText(Marker(lines[0]), 120s)) return std::nullopt;
   session.WaitForQuiet(500ms, 20s);
@@ -128,22 +135,42 @@ std::optional<double> InstructionsPerDown(const std::vector<std::string>& argv, 
         "callgrind_control " + std::string(what) + " " + std::to_string(session.Pid()) + " >/dev/null 2>&1";
     return std::system(call.c_str()) == 0;
   };
-  if (!control("-i on")) return std::nullopt;
-  for (int i = 1; i <= downs; ++i) {
-    session.Press(Key::kDown);
-    if (!ShowsTop(reader, static_cast<std::size_t>(i))) return std::nullopt;
-  }
+  // The counts so far, from a dump the program writes as it takes the request.
+  int dumps = 0;
+  const auto counted = [&]() -> std::optional<double> {
+    if (!control("-d")) return std::nullopt;
+    const fs::path dump = out.string() + "." + std::to_string(++dumps);
+    for (int wait = 0; wait < 100 && !fs::exists(dump); ++wait) session.Pump(100ms);
+    std::ifstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("totals: ", 0) == 0) return std::stod(line.substr(8));
+    }
+    return std::nullopt;
+  };
+  const auto run = [&]() -> std::optional<double> {
+    if (!control("-z") || !control("-i on")) return std::nullopt;
+    for (int i = 1; i <= downs; ++i) {
+      session.Press(Key::kDown);
+      if (!ShowsTop(reader, static_cast<std::size_t>(i))) return std::nullopt;
+    }
+    session.WaitForQuiet(500ms, 20s);
+    if (!control("-i off")) return std::nullopt;
+    const std::optional<double> total = counted();
+    if (!total) return std::nullopt;
+    return *total / downs;
+  };
+  Instructions counts;
+  const std::optional<double> first = run();
+  if (!first) return std::nullopt;
+  counts.firstRun = *first;
+  toTop(session);
+  if (!ShowsTop(reader, 0)) return std::nullopt;
   session.WaitForQuiet(500ms, 20s);
-  if (!control("-i off") || !control("-d")) return std::nullopt;
-  // The dump is written as the program takes the request.
-  const fs::path dump = out.string() + ".1";
-  for (int wait = 0; wait < 100 && !fs::exists(dump); ++wait) session.Pump(100ms);
-  std::ifstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("totals: ", 0) == 0) return std::stod(line.substr(8)) / downs;
-  }
-  return std::nullopt;
+  const std::optional<double> second = run();
+  if (!second) return std::nullopt;
+  counts.secondRun = *second;
+  return counts;
 }
 
 void PressHome(PtySession& session) { session.Press(Key::kHome); }
@@ -220,14 +247,18 @@ int main(int argc, char** argv) {
   // The sessions above are done with; the counts run one program at a time.
   for (Reader* reader : {&viewer, &viewerLess, &article, &articleLess}) reader->session.reset();
   const int downs = 50;
-  const std::optional<double> ours = InstructionsPerDown({NEWSKIT_BINARY}, viewerDir, texts.document, 0, downs);
-  const std::optional<double> theirs = InstructionsPerDown({"less", "NINTRO.DOC"}, viewerDir, texts.document, 1, downs);
+  const std::optional<Instructions> ours =
+      InstructionsPerDown({NEWSKIT_BINARY}, viewerDir, texts.document, 0, downs, PressHome);
+  const std::optional<Instructions> theirs =
+      InstructionsPerDown({"less", "NINTRO.DOC"}, viewerDir, texts.document, 1, downs, LessToTop);
   if (!ours || !theirs) {
     std::printf("instructions per line down: not counted (callgrind did not answer)\n");
     return 0;
   }
-  std::printf("instructions per line down in user space (callgrind, %d Downs), text viewer: newskit %.0f, "
-              "less %.0f, ratio %.2f\n",
-              downs, *ours, *theirs, *ours / *theirs);
+  std::printf("instructions per line down in user space (callgrind, %d Downs from the top), text viewer:\n", downs);
+  std::printf("  first run after the start: newskit %.0f, less %.0f, ratio %.2f\n", ours->firstRun, theirs->firstRun,
+              ours->firstRun / theirs->firstRun);
+  std::printf("  second run:                newskit %.0f, less %.0f, ratio %.2f\n", ours->secondRun,
+              theirs->secondRun, ours->secondRun / theirs->secondRun);
   return 0;
 }

@@ -391,12 +391,27 @@ class Painter::Writer {
     }
     // A cursor moved up stops at the top of the scroll region when it starts inside it or below.
     const bool upReaches = t_.regionTop >= 0 && (fromRow < t_.regionTop || row >= t_.regionTop);
-    if (fromCol == col && fromCol >= 0) {
-      consider(p_.Vpa(row));
-      if (fromRow > row && upReaches && !codes_.cuu1.empty() &&
-          static_cast<std::size_t>(fromRow - row) * codes_.cuu1.size() < best.size()) {
-        consider(Run(p_.sized_.cuu1Run, codes_.cuu1, fromRow - row));
+    // Up or down in the column, then along the row: a mark a row below the cell just written.
+    std::string_view vertical = fromCol >= 0 && fromRow != row ? p_.Vpa(row) : std::string_view();
+    if (fromCol >= 0 && fromRow > row && upReaches && !codes_.cuu1.empty() &&
+        static_cast<std::size_t>(fromRow - row) * codes_.cuu1.size() < (vertical.empty() ? best.size() : vertical.size())) {
+      vertical = Run(p_.sized_.cuu1Run, codes_.cuu1, fromRow - row);
+    }
+    if (fromCol == col) {
+      consider(vertical);
+    } else if (!vertical.empty() && vertical.size() < best.size()) {
+      std::string_view along = p_.Hpa(col);
+      const auto shorter = [&along](std::string_view code) {
+        if (!code.empty() && (along.empty() || code.size() < along.size())) along = code;
+      };
+      const int right = col - fromCol;
+      if (right > 0) {
+        shorter(p_.Cuf(right));
+        if (!codes_.cuf1.empty()) shorter(Run(p_.sized_.cuf1Run, codes_.cuf1, right));
+      } else if (!codes_.cub1.empty()) {
+        shorter(Run(p_.sized_.cub1Run, codes_.cub1, -right));
       }
+      if (!along.empty()) consider(vertical, along);
     }
     return best;
   }

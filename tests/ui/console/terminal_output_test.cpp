@@ -603,6 +603,32 @@ TEST(Painter, TheCursorIsNotMovedUpOutOfTheScrollRegion) {
   }
 }
 
+// A position mark moving a row down, the cursor standing after the last cell of the column drawn:
+// the cell it leaves, then the one below, each reached by a move in the column and a step back
+// rather than a whole new address.
+TEST(Painter, TheCellBelowTheOneJustWrittenIsReachedDownTheColumnAndAStepBack) {
+  const std::optional<Capabilities> caps = CapabilitiesOf("xterm-256color");
+  if (!caps) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+  const Palette palette{true, true, false};
+  constexpr int kRows = 25;
+  constexpr int kCols = 80;
+  std::vector<TermCell> cells(kRows * kCols, MakeCell(" ", 7, 1, palette));
+  const auto at = [&](int row, int col) -> TermCell& { return cells[static_cast<std::size_t>(row * kCols + col)]; };
+  for (int row = 2; row < 20; ++row) at(row, 76) = MakeCell("\xe2\x95\x91", 15, 1, palette);
+  at(5, 76) = MakeCell("\xe2\x86\x95", 15, 1, palette);
+  TestTerminal terminal(kRows, kCols, caps->bce, caps->am, caps->xenl);
+  Painter painter(*caps);
+  painter.Reset(kRows, kCols);
+  const std::vector<TermCell> before = cells;
+  terminal.Feed(painter.Update(before));
+  at(5, 76) = MakeCell("\xe2\x95\x91", 15, 1, palette);
+  at(6, 76) = MakeCell("\xe2\x86\x95", 15, 1, palette);
+  const std::string bytes = painter.Update(cells, ChangesBetween(before, cells, kRows, kCols, std::nullopt, false));
+  terminal.Feed(bytes);
+  EXPECT_FALSE(FirstDifference(terminal, cells, kRows, kCols).has_value()) << Printable(bytes);
+  EXPECT_EQ(Printable(bytes), Printable("\x1b[6d\b\xe2\x95\x91\x1b[7d\b\xe2\x86\x95"));
+}
+
 // On a terminal that wraps at once and cannot stop wrapping, a cell of the last column is only
 // written where that cannot scroll the terminal: not while the scroll region is unknown, nor on
 // the region's bottom row or the screen's. Such a cell is painted at the first update that can,
