@@ -1142,11 +1142,10 @@ inline std::uint64_t MixCellShape(std::uint64_t hash, const TermCell& cell) {
 
 }  // namespace
 
-// Everything the plans that scroll decide by: the pen, the scroll and the fills
-// tried, the shape of every cell of the rows brought in, and of each other row that has cells
+// Everything the plans that scroll decide by: the pen, the scroll, the shape of every cell of the
+// rows brought in (which also decides the fills tried), and of each other row that has cells
 // to compare, with which of those cells show what is wanted. Never 0.
 std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll& scroll,
-                                 const std::array<int, 3>& choices, int choiceCount,
                                  const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const {
   const Pen& pen = state_.pen;
   std::uint64_t hash = Mix(0, static_cast<std::uint64_t>(pen.known) | static_cast<std::uint64_t>(pen.bold) << 1 |
@@ -1155,12 +1154,8 @@ std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll&
                                   static_cast<std::uint64_t>(pen.acs) << 4);
   // Not the cursor nor the scroll region: every plan starts with the same scroll, which leaves the
   // cursor at the same place whatever they were; the pen it leaves as it was.
-  for (const int value : {pen.fg, pen.bg, scroll.top, scroll.bottom, scroll.shift, cursorRow, cursorCol, choiceCount}) {
+  for (const int value : {pen.fg, pen.bg, scroll.top, scroll.bottom, scroll.shift, cursorRow, cursorCol}) {
     hash = Mix(hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
-  }
-  for (int i = 0; i < choiceCount; ++i) {
-    const int fill = choices[static_cast<std::size_t>(i)];
-    hash = fill < 0 ? Mix(hash, 1) : MixCellShape(hash, wanted[static_cast<std::size_t>(fill)]);
   }
   const auto mixRow = [&](int row) {
     const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
@@ -1272,31 +1267,32 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
       // takes the background; elsewhere the rows come in blank in the default colours, as
       // erased). Two colours: on the texts of the benchmarks a third has never written the
       // fewest bytes.
-      std::array<int, 3> choices{-1, -1, -1};
-      int choiceCount = 1;
-      if (caps_.bce) {
-        const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
-        const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-        choiceCount += FillCandidates(wanted, first, last, 2, fills);
-        std::copy_n(fills.begin(), choiceCount - 1, choices.begin() + 1);
-      }
       // Which plan writes the fewest bytes depends on the step's shape, never on the characters
-      // the rows hold: a shape seen before is played its winning way alone.
+      // the rows hold (the fills tried are the shape's too): a shape seen before is played its
+      // winning way alone.
       const std::uint64_t shape =
-          choiceCount > 1 && remembersChoices_ ? StepShape(wanted, *scroll, choices, choiceCount, scrolled, cursorRow, cursorCol) : 0;
+          caps_.bce && remembersChoices_ ? StepShape(wanted, *scroll, scrolled, cursorRow, cursorCol) : 0;
       const auto known = shape != 0 ? scrollChoices_.find(shape) : scrollChoices_.end();
       if (known != scrollChoices_.end()) {
-        consider(&*scroll, choices[known->second], scrolled, false);
+        consider(&*scroll, known->second, scrolled, false);
       } else {
-        int winner = 0;
+        std::array<int, 3> choices{-1, -1, -1};
+        int choiceCount = 1;
+        if (caps_.bce) {
+          const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
+          const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
+          choiceCount += FillCandidates(wanted, first, last, 2, fills);
+          std::copy_n(fills.begin(), choiceCount - 1, choices.begin() + 1);
+        }
+        int winner = -1;
         for (int i = 0; i < choiceCount; ++i) {
           const int before = best;
           consider(&*scroll, choices[static_cast<std::size_t>(i)], scrolled, false);
-          if (best != before) winner = i;
+          if (best != before) winner = choices[static_cast<std::size_t>(i)];
         }
         if (shape != 0) {
           if (scrollChoices_.size() >= 4096) scrollChoices_.clear();
-          scrollChoices_.emplace(shape, static_cast<std::uint8_t>(winner));
+          scrollChoices_.emplace(shape, winner);
         }
       }
     }

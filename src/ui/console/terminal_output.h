@@ -337,8 +337,8 @@ class Painter {
   int FillCandidates(std::span<const TermCell> wanted, int firstRow, int lastRow, std::size_t most,
                      std::array<int, 4>& cells) const;
   std::optional<Scroll> ScrollFor(const CellMove& move) const;
-  std::uint64_t StepShape(std::span<const TermCell> wanted, const Scroll& scroll, const std::array<int, 3>& choices,
-                          int choiceCount, const std::vector<RowScan>& scans, int cursorRow, int cursorCol) const;
+  std::uint64_t StepShape(std::span<const TermCell> wanted, const Scroll& scroll, const std::vector<RowScan>& scans,
+                          int cursorRow, int cursorCol) const;
   void NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll& scroll, std::vector<RowScan>& scans) const;
 
   // The capabilities with parameters, each expanded once for this terminal size, when first used.
@@ -388,8 +388,9 @@ class Painter {
     int fg, bg, count, cell;
   };
   mutable std::vector<FillCount> fillCounts_;
-  // Per shape of a step that scrolls: which of its plans wrote the fewest bytes.
-  std::unordered_map<std::uint64_t, std::uint8_t> scrollChoices_;
+  // Per shape of a step that scrolls: the plan that wrote the fewest bytes, by the cell whose
+  // colours it erased the rows brought in with (-1: none).
+  std::unordered_map<std::uint64_t, int> scrollChoices_;
   bool remembersChoices_ = true;
   std::size_t plansPlayed_ = 0;
 };
