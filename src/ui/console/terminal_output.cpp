@@ -1266,10 +1266,9 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
       // The rows brought in left unknown, or erased in one of two colours first (where the erase
       // takes the background; elsewhere the rows come in blank in the default colours, as
       // erased). Two colours: on the texts of the benchmarks a third has never written the
-      // fewest bytes.
-      // Which plan writes the fewest bytes depends on the step's shape, never on the characters
-      // the rows hold (the fills tried are the shape's too): a shape seen before is played its
-      // winning way alone.
+      // fewest bytes. Which of these plans writes the fewest bytes depends on the step's shape,
+      // never on the characters the rows hold (the fills tried follow from the shape too): a
+      // shape seen before is played its winning way alone.
       const std::uint64_t shape =
           caps_.bce && remembersChoices_ ? StepShape(wanted, *scroll, scrolled, cursorRow, cursorCol) : 0;
       const auto known = shape != 0 ? scrollChoices_.find(shape) : scrollChoices_.end();

@@ -176,8 +176,7 @@ struct CellLooks {
     LookInto(cell, look);
     return look;
   }
-  // The same, written in place: built field by field in a temporary and copied whole, a cell
-  // stalls the processor (the copy waits for the field stores).
+  // The same, written in place.
   void LookInto(const Cell& cell, TermCell& look) const { LookInto(&cell, &look, 1); }
   // The looks of `count` cells in a row.
   void LookInto(const Cell* cells, TermCell* looks, int count) const {
