@@ -14,6 +14,9 @@
 // and in a second one, as the times above are mostly of later runs. They do not vary from run to
 // run as the times do, and they leave out the kernel's part.
 //
+// The first round is also printed apart: it is each program's first reading of the text, in a
+// process that has not scrolled yet.
+//
 // Usage: bench_viewer_cpu [rounds]   (default 8)
 
 #include <stdlib.h>
@@ -239,6 +242,14 @@ int main(int argc, char** argv) {
                 Median(theirs.perDown) * 1e6, ratio, Mean(ours.perDown) * 1e6, Mean(theirs.perDown) * 1e6);
   }
   std::printf("  at most 1.0 times less: %s\n", within ? "yes" : "no");
+  // The first round reads each text for the first time, as a person does: every step's shape is
+  // new to the output step then, and every plan is played.
+  for (const auto& [name, ours, theirs] :
+       {std::tuple<const char*, const Reader&, const Reader&>{"text viewer", viewer, viewerLess},
+        std::tuple<const char*, const Reader&, const Reader&>{"long article", article, articleLess}}) {
+    std::printf("  first round, %-14s newskit %.1f us, less %.1f us, ratio %.2f\n", name, ours.perDown.front() * 1e6,
+                theirs.perDown.front() * 1e6, ours.perDown.front() / theirs.perDown.front());
+  }
 
   if (!OnPath("valgrind") || !OnPath("callgrind_control")) {
     std::printf("instructions per line down: not counted (no valgrind)\n");
