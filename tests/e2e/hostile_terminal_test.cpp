@@ -132,23 +132,33 @@ int ResizeTwentyTimesWhileScrolling(PtySession& session, const ScrollWindow& win
   return top;
 }
 
-class HostileTerminalTest : public HostileRun {};
+// The headline viewer's text rows.
+constexpr ScrollWindow kHeadlineViewer{3, 5, 70, 20, 4};
+
+class HostileTerminalTest : public HostileRun {
+ protected:
+  // A packet whose headlines are `count` numbered lines, every seventh longer; its lines.
+  std::vector<std::string> WriteHeadlinePacket(int count) const {
+    std::vector<std::string> lines;
+    std::string headline;
+    for (int i = 1; i <= count; ++i) {
+      lines.push_back("Headline line " + std::to_string(i) + (i % 7 == 0 ? " of the long list" : ""));
+      headline += lines.back() + "\r\n";
+    }
+    WritePacket({{"HEADLINE.USA", headline}});
+    return lines;
+  }
+};
 
 TEST_F(HostileTerminalTest, TheTextViewerScrollsOnThroughTwentyResizes) {
-  std::vector<std::string> lines;
-  std::string headline;
-  for (int i = 1; i <= 250; ++i) {
-    lines.push_back("Headline line " + std::to_string(i) + (i % 7 == 0 ? " of the long list" : ""));
-    headline += lines.back() + "\r\n";
-  }
-  WritePacket({{"HEADLINE.USA", headline}});
+  const std::vector<std::string> lines = WriteHeadlinePacket(250);
   const Listing before = Snapshot();
   ASSERT_NO_FATAL_FAILURE(StartRun());
   PtySession* const session = Session();
   ASSERT_NO_FATAL_FAILURE(
       ChooseWithThePacket(*session, MainMenuEntry::kHLines, 2, "[ NEWSKIT: Scan Headlines ]"));
 
-  const ScrollWindow viewer{3, 5, 70, 20, 4};
+  const ScrollWindow& viewer = kHeadlineViewer;
   const int top = ResizeTwentyTimesWhileScrolling(*session, viewer, lines);
   EXPECT_GT(top, 100);
   // The whole window is back: title, frame, divider, and the keys still scroll it.
@@ -171,13 +181,7 @@ TEST_F(HostileTerminalTest, TheTextViewerScrollsOnThroughTwentyResizes) {
 // as sent: a terminal set to turn carriage returns into line feeds (stty ocrnl) would otherwise
 // move every return a row down. At the end the user's setting is back.
 TEST_F(HostileTerminalTest, OutputTranslationTheUserSetDoesNotReachTheScreenAndIsBackAtTheEnd) {
-  std::vector<std::string> lines;
-  std::string headline;
-  for (int i = 1; i <= 80; ++i) {
-    lines.push_back("Headline line " + std::to_string(i) + (i % 5 == 0 ? " and more words on it" : ""));
-    headline += lines.back() + "\r\n";
-  }
-  WritePacket({{"HEADLINE.USA", headline}});
+  const std::vector<std::string> lines = WriteHeadlinePacket(80);
   PtySession::Options options;
   options.argv = {"sh", "-c", "stty ocrnl; \"$0\"; echo \"[status $?]\"; stty -a", NEWSKIT_BINARY};
   options.workingDirectory = Start();
@@ -188,7 +192,7 @@ TEST_F(HostileTerminalTest, OutputTranslationTheUserSetDoesNotReachTheScreenAndI
   EXPECT_EQ(modes->c_oflag & OPOST, 0U) << "output translation is on while the program runs";
   ASSERT_NO_FATAL_FAILURE(ChooseWithThePacket(session, MainMenuEntry::kHLines, 2, "[ NEWSKIT: Scan Headlines ]"));
 
-  const ScrollWindow viewer{3, 5, 70, 20, 4};
+  const ScrollWindow& viewer = kHeadlineViewer;
   for (int top = 2; top <= 40; ++top) {
     session.Press(Key::kDown);
     ASSERT_TRUE(session.WaitUntil([&] { return Shows(session, viewer, lines, top, {0, 0}); }, kStepTimeout))

@@ -453,10 +453,9 @@ class Painter::Writer {
     const int slot = t_.slot[static_cast<std::size_t>(row)];
     if (slot >= 0) return &t_.copies[static_cast<std::size_t>(slot) * static_cast<std::size_t>(cols_)];
     if (t_.cleared) return t_.filler;
-    if (t_.scroll && row >= t_.scroll->top && row <= t_.scroll->bottom) {
-      const int from = row + t_.scroll->shift;
-      if (from < t_.scroll->top || from > t_.scroll->bottom) return t_.filler;
-      return p_.ShownRow(from);
+    if (t_.scroll) {
+      const int from = t_.scroll->Source(row);
+      return from < 0 ? t_.filler : p_.ShownRow(from);
     }
     return p_.ShownRow(row);
   }
@@ -986,8 +985,8 @@ void Painter::Plan(std::span<const TermCell> wanted, Trial& trial, const Scroll*
   if (scroll != nullptr) {
     writer.ScrollRows(*scroll);
     // The rows the scroll brought in first, every cell of them: the cursor stands on them.
-    firstFreed = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
-    lastFreed = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
+    firstFreed = scroll->FirstFreed();
+    lastFreed = scroll->LastFreed();
     RowScan whole;
     whole.Add(0, cols_ - 1);
     const bool up = scroll->shift > 0;
@@ -1102,12 +1101,9 @@ void Painter::NarrowScrolledScans(std::span<const TermCell> wanted, const Scroll
   for (int row = 0; row < rows_; ++row) {
     RowScan& scan = scans[static_cast<std::size_t>(row)];
     if (scan.Empty()) continue;
-    const TermCell* shown = ShownRow(row);
-    if (row >= scroll.top && row <= scroll.bottom) {
-      const int from = row + scroll.shift;
-      if (from < scroll.top || from > scroll.bottom) continue;  // brought in: painted whole
-      shown = ShownRow(from);
-    }
+    const int from = scroll.Source(row);
+    if (from < 0) continue;  // brought in: painted whole
+    const TermCell* shown = ShownRow(from);
     const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
     RowScan differing;
     for (int i = 0; i < scan.count; ++i) {
@@ -1162,15 +1158,13 @@ std::uint64_t Painter::StepShape(std::span<const TermCell> wanted, const Scroll&
     hash = Mix(hash, static_cast<std::uint64_t>(row));
     for (int col = 0; col < cols_; ++col) hash = MixCellShape(hash, want[col]);
   };
-  const int firstFreed = scroll.shift > 0 ? scroll.bottom - scroll.shift + 1 : scroll.top;
-  const int lastFreed = scroll.shift > 0 ? scroll.bottom : scroll.top - scroll.shift - 1;
-  for (int row = firstFreed; row <= lastFreed; ++row) mixRow(row);
+  for (int row = scroll.FirstFreed(); row <= scroll.LastFreed(); ++row) mixRow(row);
   for (int row = 0; row < rows_; ++row) {
     const RowScan& scan = scans[static_cast<std::size_t>(row)];
-    if (scan.Empty() || (row >= firstFreed && row <= lastFreed)) continue;
+    const int from = scroll.Source(row);
+    if (scan.Empty() || from < 0) continue;
     mixRow(row);
-    const TermCell* shown = ShownRow(row);
-    if (row >= scroll.top && row <= scroll.bottom) shown = ShownRow(row + scroll.shift);
+    const TermCell* shown = ShownRow(from);
     const TermCell* want = wanted.data() + static_cast<std::ptrdiff_t>(row) * cols_;
     for (int i = 0; i < scan.count; ++i) {
       const ColumnSpan& span = scan.spans[static_cast<std::size_t>(i)];
@@ -1278,9 +1272,7 @@ std::string Painter::Update(std::span<const TermCell> wanted, const Changes& cha
         std::array<int, 3> choices{-1, -1, -1};
         int choiceCount = 1;
         if (caps_.bce) {
-          const int first = scroll->shift > 0 ? scroll->bottom - scroll->shift + 1 : scroll->top;
-          const int last = scroll->shift > 0 ? scroll->bottom : scroll->top - scroll->shift - 1;
-          choiceCount += FillCandidates(wanted, first, last, 2, fills);
+          choiceCount += FillCandidates(wanted, scroll->FirstFreed(), scroll->LastFreed(), 2, fills);
           std::copy_n(fills.begin(), choiceCount - 1, choices.begin() + 1);
         }
         int winner = -1;

@@ -92,16 +92,9 @@ inline const CellBits& BitsOfACell() {
 // A cell whose contents the terminal may show anything for.
 inline constexpr TermCell kUnknownCell{{0, 0, 0, 0}, 0, -1, -1, false, false, false, 0};
 
-// Whether a terminal showing `shown` in a cell shows `wanted` there: the same character, colours
-// and video attributes; bold, which a blank does not show, only for other characters. Asked of
-// every cell compared, so kept to a few loads.
-bool ShowsThoughNotTheSame(const TermCell& shown, const TermCell& wanted);
-inline bool Shows(const TermCell& shown, const TermCell& wanted) {
-  // Most cells compared are the same to the bit: one comparison of the word answers them.
-  if (shown.Word() == wanted.Word()) return shown.Known();
-  return ShowsThoughNotTheSame(shown, wanted);
-}
-// The same for cells whose words differ.
+// Whether a terminal showing `shown` in a cell shows `wanted` there, for cells whose words
+// differ: the same character, colours and video attributes; bold, which a blank does not show,
+// only for other characters.
 inline bool ShowsThoughNotTheSame(const TermCell& shown, const TermCell& wanted) {
   if (!shown.Known() || !wanted.Known()) return false;
   std::uint32_t shownText = 0;
@@ -112,6 +105,13 @@ inline bool ShowsThoughNotTheSame(const TermCell& shown, const TermCell& wanted)
   if (shown.fg != wanted.fg || shown.bg != wanted.bg || shown.reverse != wanted.reverse) return false;
   if (wanted.Blank()) return true;
   return shown.bold == wanted.bold && shown.lineDrawing == wanted.lineDrawing;
+}
+
+// The same for any two cells. Asked of every cell compared: most are the same to the bit, and one
+// comparison of the word answers them.
+inline bool Shows(const TermCell& shown, const TermCell& wanted) {
+  if (shown.Word() == wanted.Word()) return shown.Known();
+  return ShowsThoughNotTheSame(shown, wanted);
 }
 
 // What the output step uses of a terminal description: the strings as the description gives them
@@ -267,6 +267,15 @@ class Painter {
     int top = 0;
     int bottom = 0;
     int shift = 0;  // > 0 up (rows move towards the top), < 0 down
+    // The rows it brings in, first to last.
+    int FirstFreed() const { return shift > 0 ? bottom - shift + 1 : top; }
+    int LastFreed() const { return shift > 0 ? bottom : top - shift - 1; }
+    bool Frees(int row) const { return row >= FirstFreed() && row <= LastFreed(); }
+    // The row whose cells it brings to `row` (the row itself outside it); -1 for a row it frees.
+    int Source(int row) const {
+      if (row < top || row > bottom) return row;
+      return Frees(row) ? -1 : row + shift;
+    }
   };
   // The columns of one row that a plan compares: elsewhere the row shows what is wanted.
   struct RowScan {
