@@ -99,6 +99,9 @@ std::string FoundEntry(const FindHit& hit, std::size_t width, bool withPacket, s
     case HitKind::kRefused:
       entry += "refused: " + hit.reason;
       break;
+    case HitKind::kText:  // only a search with a formatter gives it, which no list asks for
+      entry += hit.text;
+      break;
     case HitKind::kArticle:
       entry += SectionName(hit.section) + "  ";
       if (hit.InTitle()) {
@@ -220,7 +223,8 @@ bool TakeWhatCame(ui::Console& console, ReadingState::Found& found, std::vector<
 ScreenId OpenHit(ui::Console& console, shared::Settings& settings, ReadingState& reading,
                  const FindHit& hit) {
   switch (hit.kind) {
-    case HitKind::kRefused: ui::Alert(console); return ScreenId::kFoundList;
+    case HitKind::kRefused:
+    case HitKind::kText: ui::Alert(console); return ScreenId::kFoundList;
     case HitKind::kLine: ViewAtTheLine(console, settings, hit, *reading.found.text); return ScreenId::kFoundList;
     case HitKind::kArticle:
       if (OpenArticleAt(reading, hit)) return ScreenId::kArticleWindow;

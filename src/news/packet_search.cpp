@@ -40,18 +40,25 @@ std::string FileNameOf(int section) {
   return row ? Capitals(row->fileName) : std::string();
 }
 
-// The hit's line kept as a hit keeps it.
-void KeepText(FindHit& hit, std::size_t lineIndex, std::string_view line, TextSpan span) {
-  hit.line = lineIndex;
-  std::size_t start = 0;
-  std::size_t end = line.size();
-  if (line.size() > kMaxHitText) {
-    start = span.start > kTextBeforeHit ? span.start - kTextBeforeHit : 0;
-    end = std::min(line.size(), std::max(start + kMaxHitText, span.start + span.length));
-  }
-  hit.text = std::string(line.substr(start, end - start));
-  hit.textStart = start;
-  hit.span = {span.start - start, span.length};
+// The part [first, second) of a line that a hit in it keeps.
+std::pair<std::size_t, std::size_t> KeptPart(std::size_t lineSize, TextSpan span) {
+  if (lineSize <= kMaxHitText) return {0, lineSize};
+  const std::size_t start = span.start > kTextBeforeHit ? span.start - kTextBeforeHit : 0;
+  return {start, std::min(lineSize, std::max(start + kMaxHitText, span.start + span.length))};
+}
+
+FindHit KeptHit(const HitView& view) {
+  FindHit hit;
+  hit.kind = view.kind;
+  hit.section = view.section;
+  hit.fileName = std::string(view.fileName);
+  hit.title = std::string(view.title);
+  hit.titleLine = view.titleLine;
+  hit.line = view.line;
+  hit.text = std::string(view.text);
+  hit.textStart = view.textStart;
+  hit.span = view.span;
+  return hit;
 }
 
 struct LineHit {
@@ -114,6 +121,12 @@ std::vector<LineHit> HitsIn(const SectionFile& file, const FindText& text,
 
 bool FindInSection(int section, const SectionFile& file, const FindText& text, const HitSink& take,
                    ArticleHits which) {
+  return ViewHitsInSection(
+      section, file, text, [&](const HitView& view) { return take(KeptHit(view)); }, which);
+}
+
+bool ViewHitsInSection(int section, const SectionFile& file, const FindText& text,
+                       const HitViewSink& take, ArticleHits which) {
   if (text.FindsNothing()) return true;
   const std::vector<Article>& articles = file.Articles();
   const std::size_t lineCount = file.LineCount();
@@ -136,16 +149,33 @@ bool FindInSection(int section, const SectionFile& file, const FindText& text, c
 
   const std::string fileName = FileNameOf(section);
   const auto give = [&](const Article* article, const LineHit& found) {
-    FindHit hit;
+    HitView hit;
     hit.kind = article != nullptr ? HitKind::kArticle : HitKind::kLine;
     hit.section = section;
     hit.fileName = fileName;
     if (article != nullptr) {
-      hit.title = std::string(file.Title(*article));
+      hit.title = file.Title(*article);
       hit.titleLine = article->titleLine;
     }
-    KeepText(hit, found.line, file.Line(found.line), found.span);
-    return take(std::move(hit));
+    hit.line = found.line;
+    const std::string_view line = file.Line(found.line);
+    const auto [start, end] = KeptPart(line.size(), found.span);
+    hit.text = line.substr(start, end - start);
+    hit.textStart = start;
+    hit.span = {found.span.start - start, found.span.length};
+    return take(hit);
+  };
+  // Each line's first hit in the lines [begin, end), as it is found (only the first of them all
+  // for `kFirst`); false when `take` stopped it.
+  const auto giveHitsIn = [&](const Article* article, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!mayHold[i]) continue;
+      if (const auto span = text.FirstIn(file.Line(i))) {
+        if (!give(article, LineHit{i, *span})) return false;
+        if (which == ArticleHits::kFirst) break;
+      }
+    }
+    return true;
   };
   std::size_t nextArticle = 0;
   for (std::size_t i = 0; i < lineCount; ++i) {
@@ -155,22 +185,19 @@ bool FindInSection(int section, const SectionFile& file, const FindText& text, c
         if (!give(&article, LineHit{i, *span})) return false;
         if (which == ArticleHits::kFirst) continue;
       }
-      std::vector<LineHit> inText;
-      const std::vector<LineHit>* hits = &inText;
-      if (const auto shared = sharedTexts.find(article.textBegin); shared != sharedTexts.end()) {
-        if (!shared->second) {
-          shared->second = HitsIn(file, text, mayHold, article.textBegin, article.textEnd, which);
-        }
-        hits = &*shared->second;
-      } else {
-        inText = HitsIn(file, text, mayHold, article.textBegin, article.textEnd, which);
+      const auto shared = sharedTexts.find(article.textBegin);
+      if (shared == sharedTexts.end()) {
+        if (!giveHitsIn(&article, article.textBegin, article.textEnd)) return false;
+        continue;
       }
-      for (const LineHit& found : *hits) {
+      if (!shared->second) {
+        shared->second = HitsIn(file, text, mayHold, article.textBegin, article.textEnd, which);
+      }
+      for (const LineHit& found : *shared->second) {
         if (!give(&article, found)) return false;
       }
-    } else if (!inArticle[i]) {
-      const std::vector<LineHit> found = HitsIn(file, text, mayHold, i, i + 1, which);
-      if (!found.empty() && !give(nullptr, found.front())) return false;
+    } else if (!inArticle[i] && !giveHitsIn(nullptr, i, i + 1)) {
+      return false;
     }
   }
   return true;
@@ -202,25 +229,30 @@ PacketHits FindInPacket(std::span<const PacketSection> sections, const FindText&
   return found;
 }
 
-// Gathers one packet's hits and hands them to its slot a batch at a time, waiting while the slot
-// holds as many as it may until the caller has taken them.
+// Gathers one packet's hits (or the text its formatter writes of them) and hands them to its slot
+// a batch at a time, waiting while the slot holds as many as it may until the caller has taken
+// them.
 class PacketSearch::Emitter {
  public:
-  Emitter(PacketSearch& search, std::size_t index) : search_(search), index_(index) {}
+  Emitter(PacketSearch& search, std::size_t index)
+      : search_(search), index_(index), packet_(search.packets_[index]) {}
 
   bool Take(FindHit&& hit) {
-    const dos::PacketArchive& packet = search_.packets_[index_];
-    hit.archive = packet.path;
-    hit.packetName = packet.shownPath;
-    hit.packetFolder = packet.folder;
-    hit.packetStamp = packet.stamp;
-    hit.packetTime = packet.modified;
+    EndText();  // what was written stands before it
+    Name(hit);
     batch_.push_back(std::move(hit));
-    return batch_.size() < kHitBatch || Flush(false);
+    return ++hits_ < kHitBatch || Flush(false);
+  }
+
+  bool Write(const HitView& hit) {
+    search_.options_.format(text_, packet_, hit);
+    return ++hits_ < kHitBatch || Flush(false);
   }
 
   // Hands over what is gathered; `last` marks the packet searched. False once the search stops.
   bool Flush(bool last) {
+    EndText();
+    const std::size_t hits = hits_;
     bool head = false;
     {
       std::unique_lock lock(search_.mutex_);
@@ -230,8 +262,8 @@ class PacketSearch::Emitter {
       });
       if (search_.stopped_) return false;
       if (!batch_.empty()) {
-        slot.readyCount += batch_.size();
-        slot.ready.push_back(std::move(batch_));
+        slot.readyCount += hits;
+        slot.ready.push_back({std::move(batch_), hits});
       }
       if (last) {
         slot.finished = true;
@@ -240,6 +272,7 @@ class PacketSearch::Emitter {
       head = index_ == search_.head_;
     }
     batch_ = {};
+    hits_ = 0;
     if (!last) batch_.reserve(kHitBatch);
     // A packet after the first not handed out is news only for the count of packets searched.
     if (head || last) search_.wake_.Signal();
@@ -247,9 +280,31 @@ class PacketSearch::Emitter {
   }
 
  private:
+  // The text written so far as an entry of the batch.
+  void EndText() {
+    if (text_.empty()) return;
+    FindHit written;
+    written.kind = HitKind::kText;
+    Name(written);
+    written.text = std::move(text_);
+    text_ = {};
+    batch_.push_back(std::move(written));
+  }
+
+  void Name(FindHit& hit) const {
+    hit.archive = packet_.path;
+    hit.packetName = packet_.shownPath;
+    hit.packetFolder = packet_.folder;
+    hit.packetStamp = packet_.stamp;
+    hit.packetTime = packet_.modified;
+  }
+
   PacketSearch& search_;
   std::size_t index_;
+  const dos::PacketArchive& packet_;
   std::vector<FindHit> batch_;
+  std::string text_;  // what the formatter wrote of the hits not yet in the batch
+  std::size_t hits_ = 0;  // in the batch and the text
 };
 
 PacketSearch::PacketSearch(dos::PacketDirectory directory, std::vector<dos::PacketArchive> archives,
@@ -386,6 +441,7 @@ void PacketSearch::HeldChangedLocked() const {
 void PacketSearch::SearchPacket(std::size_t index, dos::ArchiveBuffer& buffer) {
   Emitter emitter(*this, index);
   const HitSink take = [&](FindHit&& hit) { return emitter.Take(std::move(hit)); };
+  const HitViewSink write = [&](const HitView& hit) { return emitter.Write(hit); };
   const dos::PacketArchive& packet = packets_[index];
   const auto refused = [&](std::string reason) {
     FindHit hit;
@@ -415,7 +471,12 @@ void PacketSearch::SearchPacket(std::size_t index, dos::ArchiveBuffer& buffer) {
         // has none in any line: it is not even cut into lines and articles.
         if (text_.FirstIn(bytes)) {
           const SectionFile file = SectionFile::FromBytes(std::string(bytes));
-          if (!FindInSection(kSectionTable[i].number, file, text_, take, options_.articleHits)) return;
+          const int section = kSectionTable[i].number;
+          if (!(options_.format
+                    ? ViewHitsInSection(section, file, text_, write, options_.articleHits)
+                    : FindInSection(section, file, text_, take, options_.articleHits))) {
+            return;
+          }
         }
       }
     }
@@ -430,8 +491,14 @@ SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
   std::lock_guard lock(mutex_);
   while (!stopped_ && head_ < packets_.size()) {
     Slot& slot = slots_[head_];
-    for (std::vector<FindHit>& batch : slot.ready) {
-      for (FindHit& hit : batch) {
+    for (Slot::Batch& batch : slot.ready) {
+      if (options_.format) {
+        // Text written by the formatter: no cap.
+        for (FindHit& entry : batch.entries) hits.push_back(std::move(entry));
+        handed_ += batch.hits;
+        continue;
+      }
+      for (FindHit& hit : batch.entries) {
         if (options_.maxHits != 0 && handed_ == options_.maxHits) {
           capReached_ = true;
           stopped_ = true;
@@ -448,7 +515,7 @@ SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
       slot.ready.clear();  // its worker fills it again
       break;
     }
-    std::vector<std::vector<FindHit>>().swap(slot.ready);
+    std::vector<Slot::Batch>().swap(slot.ready);
     if (stopped_) break;
     ++head_;
   }

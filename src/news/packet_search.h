@@ -25,6 +25,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,9 @@
 
 namespace newskit::news {
 
-enum class HitKind { kArticle, kLine, kRefused };
+// kText: hits written as text by the search's formatter (PacketSearch::Options::format), a run of
+// them in `text`.
+enum class HitKind { kArticle, kLine, kRefused, kText };
 
 // The most of a line a hit keeps: a longer line is kept as this many bytes around the hit (from a
 // little before it), or as far as the hit's end when the hit itself is longer.
@@ -81,6 +84,25 @@ inline constexpr std::size_t kMaxHitsKept = 10'000;
 // Takes each hit as it is found; false stops the find.
 using HitSink = std::function<bool(FindHit&&)>;
 
+// A hit of an article or a line as it is met: what a FindHit keeps, as views into the reading
+// searched, valid only while the call that is handed it lasts. For a caller that writes the hits
+// out rather than keeping them, so that a hit costs no copy.
+struct HitView {
+  HitKind kind = HitKind::kArticle;  // kArticle or kLine
+  int section = 0;
+  std::string_view fileName;
+  std::string_view title;  // kArticle
+  std::size_t titleLine = 0;
+  std::size_t line = 0;
+  std::string_view text;  // as FindHit::text keeps it
+  std::size_t textStart = 0;
+  TextSpan span;
+
+  bool InTitle() const { return kind == HitKind::kArticle && line == titleLine; }
+};
+
+using HitViewSink = std::function<bool(const HitView&)>;
+
 // Which hits of an article are given: its first (the lists of places found, one place an
 // article) or every line of it that holds the text, its title line first (`newskit --find`, read
 // as grep's output is), each an entry of its own at the article's place.
@@ -90,6 +112,9 @@ enum class ArticleHits { kFirst, kEvery };
 // when `take` stopped it.
 bool FindInSection(int section, const SectionFile& file, const FindText& text, const HitSink& take,
                    ArticleHits which = ArticleHits::kFirst);
+// The same, each hit handed as a view.
+bool ViewHitsInSection(int section, const SectionFile& file, const FindText& text,
+                       const HitViewSink& take, ArticleHits which = ArticleHits::kFirst);
 
 // A section file of a packet, by its number in the section table.
 struct PacketSection {
@@ -143,6 +168,14 @@ class PacketSearch {
     int threads = 0;                     // 0: one per usable processor
     ArticleHits articleHits = ArticleHits::kFirst;
     std::size_t memoryBudget = kArchiveMemoryBudget;
+    // When set, the workers write each hit of an article or a line out with it, as they find it
+    // (so that writing the hits of many packets runs on every processor, not on the caller's
+    // alone), and Poll hands out the text written instead: kText entries, a few dozen hits' text
+    // each, in order, for the caller to print as it stands. Refused packets come as kRefused
+    // entries in their place. hitsHanded counts the hits written; a formatter takes no cap
+    // (maxHits must be 0 with it).
+    std::function<void(std::string& out, const dos::PacketArchive& packet, const HitView& hit)>
+        format = nullptr;
     // Told the bytes of files held, all workers together, each time they change (under the
     // search's lock: it must not call the search).
     std::function<void(std::size_t held)> onBytesHeld = nullptr;
@@ -181,8 +214,12 @@ class PacketSearch {
     // Found and not yet handed out, in the batches they came in: each a small block, where one
     // list of them all would grow into blocks that go back to the system (and are asked for
     // again) packet after packet, which stops every processor the workers run on.
-    std::vector<std::vector<FindHit>> ready;
-    std::size_t readyCount = 0;
+    struct Batch {
+      std::vector<FindHit> entries;
+      std::size_t hits = 0;  // the entries, or the hits a formatter wrote into them
+    };
+    std::vector<Batch> ready;
+    std::size_t readyCount = 0;  // hits
     bool finished = false;
   };
   class Emitter;

@@ -19,13 +19,18 @@ namespace {
 // Packet text for a terminal or a file: every code as its glyph, so that no control code of a
 // packet reaches the terminal (an escape sequence in a packet is shown, never obeyed).
 void AppendShown(std::string& out, std::string_view cp437Text) {
-  for (const char c : cp437Text) {
+  const auto plain = [](char c) {
     const auto code = static_cast<std::uint8_t>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      out += c;
-    } else {
-      cp437::AppendUtf8(out, cp437::kGlyphs[code]);
-    }
+    return code >= 0x20 && code < 0x7F;
+  };
+  // Runs of printable ASCII, nearly all of a packet's text, go out as they stand.
+  for (std::size_t at = 0; at < cp437Text.size();) {
+    std::size_t end = at;
+    while (end < cp437Text.size() && plain(cp437Text[end])) ++end;
+    out.append(cp437Text.substr(at, end - at));
+    if (end == cp437Text.size()) break;
+    cp437::AppendUtf8(out, cp437::kGlyphs[static_cast<std::uint8_t>(cp437Text[end])]);
+    at = end + 1;
   }
 }
 
@@ -52,8 +57,8 @@ int Refuse(std::FILE* err, const std::string& reason) {
 
 }  // namespace
 
-void AppendFindCommandLine(std::string& out, const news::FindHit& hit) {
-  out += hit.archive;
+void AppendFindCommandLine(std::string& out, std::string_view archive, const news::HitView& hit) {
+  out += archive;
   out += ':';
   AppendShown(out, hit.fileName);
   out += ':';
@@ -69,8 +74,18 @@ void AppendFindCommandLine(std::string& out, const news::FindHit& hit) {
 }
 
 std::string FindCommandLine(const news::FindHit& hit) {
+  news::HitView view;
+  view.kind = hit.kind;
+  view.section = hit.section;
+  view.fileName = hit.fileName;
+  view.title = hit.title;
+  view.titleLine = hit.titleLine;
+  view.line = hit.line;
+  view.text = hit.text;
+  view.textStart = hit.textStart;
+  view.span = hit.span;
   std::string line;
-  AppendFindCommandLine(line, hit);
+  AppendFindCommandLine(line, hit.archive, view);
   return line;
 }
 
@@ -103,37 +118,39 @@ Result<> SearchDirectory(dos::PacketDirectory packets, const FindText& find, con
   news::PacketSearch::Options options;
   options.maxHits = 0;  // every hit goes straight out; none is kept
   options.articleHits = news::ArticleHits::kEvery;  // every line, as grep prints them
+  // Each hit's line is written by the worker that finds it.
+  options.format = [&prefix](std::string& text, const dos::PacketArchive& packet,
+                             const news::HitView& hit) {
+    text += prefix;
+    AppendFindCommandLine(text, packet.path, hit);
+    text += '\n';
+  };
   Result<std::unique_ptr<news::PacketSearch>> started =
       news::PacketSearch::Start(std::move(packets), std::move(tree.archives), find, options);
   if (!started.Ok()) return Failure{started.Reason()};
   news::PacketSearch& search = *started.Value();
 
   std::vector<news::FindHit> hits;
-  std::string lines;  // what a poll's hits print, written at once
+  const auto write = [&](std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && outcome.writeError == 0) {
+      outcome.writeError = errno;
+    }
+  };
   for (;;) {
     hits.clear();
     const news::SearchProgress progress = search.Poll(hits);
-    const auto write = [&] {
-      if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() && outcome.writeError == 0) {
-        outcome.writeError = errno;
-      }
-      lines.clear();
-    };
     for (news::FindHit& hit : hits) {
-      hit.archive.insert(0, prefix);
-      if (hit.kind == news::HitKind::kRefused) {
-        // In its place among the hits, also where both go to one terminal.
-        write();
-        std::fflush(out);
-        std::fprintf(err, "newskit: %s: %s\n", hit.archive.c_str(), hit.reason.c_str());
-        outcome.refused = true;
-      } else {
-        AppendFindCommandLine(lines, hit);
-        lines += '\n';
+      if (hit.kind == news::HitKind::kText) {
+        write(hit.text);
         outcome.found = true;
+      } else if (hit.kind == news::HitKind::kRefused) {
+        // In its place among the hits, also where both go to one terminal.
+        std::fflush(out);
+        std::fprintf(err, "newskit: %s%s: %s\n", prefix.c_str(), hit.archive.c_str(),
+                     hit.reason.c_str());
+        outcome.refused = true;
       }
     }
-    write();
     if (progress.done) break;
     pollfd wake{search.WakeDescriptor(), POLLIN, 0};
     int ready = 0;

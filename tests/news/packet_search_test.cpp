@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/pkunzip.h"
@@ -43,6 +45,7 @@ std::string Describe(const FindHit& hit) {
     case HitKind::kArticle: return "article " + std::to_string(hit.titleLine) + ": " + where;
     case HitKind::kLine: return where;
     case HitKind::kRefused: return hit.archive + " refused: " + hit.reason;
+    case HitKind::kText: return "text: " + hit.text;
   }
   return "?";
 }
@@ -417,6 +420,71 @@ TEST_F(EveryPacketTest, ARefusedPacketIsOneEntryInItsPlaceThatSaysWhy) {
   EXPECT_EQ(hits[refusedAt - 1].archive, "USAT0003.ZIP");
   ASSERT_LT(refusedAt + 1, hits.size());
   EXPECT_EQ(hits[refusedAt + 1].archive, "USAT0001.ZIP");
+}
+
+// A formatter of a test's own: every field a hit gives, so that a field lost or wrong shows.
+void FormatForTest(std::string& out, const dos::PacketArchive& packet, const HitView& hit) {
+  out += packet.hostName + " " + std::to_string(hit.section) + " " + std::string(hit.fileName) + " " +
+         std::to_string(static_cast<int>(hit.kind)) + " [" + std::string(hit.title) + "] " +
+         std::to_string(hit.titleLine) + " " + std::to_string(hit.line) + " " +
+         std::to_string(hit.textStart) + " " + std::to_string(hit.span.start) + "+" +
+         std::to_string(hit.span.length) + " " + std::string(hit.text) + "\n";
+}
+
+TEST_F(EveryPacketTest, AFormatterWritesEveryHitInOrderWithRefusedPacketsInTheirPlaces) {
+  WritePackets(12, 5);
+  const FindText text("storm");
+  std::vector<std::string> expected;  // the text of the hits between refused packets, and those
+  {
+    const auto search = Start(text, {.maxHits = 0, .threads = 2, .articleHits = ArticleHits::kEvery});
+    ASSERT_TRUE(search);
+    std::vector<FindHit> hits;
+    RunToEnd(*search, hits);
+    Result<dos::PacketDirectory> held = dos::PacketDirectory::Open(Packets().string());
+    ASSERT_TRUE(held.Ok());
+    std::map<std::string, dos::PacketArchive> packets;
+    for (const dos::PacketArchive& packet : held->Archives()) packets[packet.path] = packet;
+    std::string run;
+    for (const FindHit& hit : hits) {
+      if (hit.kind == HitKind::kRefused) {
+        if (!run.empty()) expected.push_back(std::exchange(run, {}));
+        expected.push_back(Describe(hit));
+        continue;
+      }
+      const HitView view{hit.kind,  hit.section,   hit.fileName, hit.title, hit.titleLine,
+                         hit.line,  hit.text,      hit.textStart, hit.span};
+      FormatForTest(run, packets.at(hit.archive), view);
+    }
+    if (!run.empty()) expected.push_back(run);
+  }
+  ASSERT_GE(expected.size(), 5u);  // runs of text around the two refused packets
+  for (const int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const auto search = Start(text, {.maxHits = 0,
+                                     .threads = threads,
+                                     .articleHits = ArticleHits::kEvery,
+                                     .format = FormatForTest});
+    ASSERT_TRUE(search);
+    std::vector<FindHit> entries;
+    const SearchProgress progress = RunToEnd(*search, entries);
+    std::vector<std::string> got;
+    std::string run;
+    std::size_t lines = 0;
+    for (const FindHit& entry : entries) {
+      if (entry.kind == HitKind::kRefused) {
+        if (!run.empty()) got.push_back(std::exchange(run, {}));
+        got.push_back(Describe(entry));
+        continue;
+      }
+      ASSERT_EQ(entry.kind, HitKind::kText);
+      EXPECT_EQ(entry.text.substr(0, entry.archive.size()), entry.archive);
+      run += entry.text;
+      lines += static_cast<std::size_t>(std::count(entry.text.begin(), entry.text.end(), '\n'));
+    }
+    if (!run.empty()) got.push_back(run);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(progress.hitsHanded, lines + 2);
+  }
 }
 
 TEST_F(EveryPacketTest, TheCapStopsTheSearchAndSaysSoOnlyWhenMoreWasThere) {
