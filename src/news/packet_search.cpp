@@ -19,6 +19,10 @@ namespace {
 constexpr std::size_t kTextBeforeHit = 64;
 // Hits a worker gathers before it hands them over under the lock.
 constexpr std::size_t kHitBatch = 64;
+// The same for a formatter's text: larger, since the caller only prints it, and each batch handed
+// over costs a wake of the caller (on one processor, two switches between threads).
+constexpr std::size_t kWrittenBatch = 256;
+constexpr std::size_t kTextBatch = std::size_t{16} << 10;
 // The memory of each block of a worker's buffer kept from one packet to the next: a year's
 // packet (a megabyte of text) fits.
 constexpr std::size_t kBufferKept = std::size_t{2} << 20;
@@ -246,7 +250,7 @@ class PacketSearch::Emitter {
 
   bool Write(const HitView& hit) {
     search_.options_.format(text_, packet_, hit);
-    return ++hits_ < kHitBatch || Flush(false);
+    return (++hits_ < kWrittenBatch && text_.size() < kTextBatch) || Flush(false);
   }
 
   // Hands over what is gathered; `last` marks the packet searched. False once the search stops.

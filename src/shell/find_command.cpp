@@ -131,26 +131,30 @@ Result<> SearchDirectory(dos::PacketDirectory packets, const FindText& find, con
   news::PacketSearch& search = *started.Value();
 
   std::vector<news::FindHit> hits;
-  const auto write = [&](std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() && outcome.writeError == 0) {
+  std::string lines;  // what a poll's hits print, written at once
+  const auto write = [&] {
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size() && outcome.writeError == 0) {
       outcome.writeError = errno;
     }
+    lines.clear();
   };
   for (;;) {
     hits.clear();
     const news::SearchProgress progress = search.Poll(hits);
     for (news::FindHit& hit : hits) {
       if (hit.kind == news::HitKind::kText) {
-        write(hit.text);
+        lines += hit.text;
         outcome.found = true;
       } else if (hit.kind == news::HitKind::kRefused) {
         // In its place among the hits, also where both go to one terminal.
+        write();
         std::fflush(out);
         std::fprintf(err, "newskit: %s%s: %s\n", prefix.c_str(), hit.archive.c_str(),
                      hit.reason.c_str());
         outcome.refused = true;
       }
     }
+    write();
     if (progress.done) break;
     pollfd wake{search.WakeDescriptor(), POLLIN, 0};
     int ready = 0;
