@@ -5,7 +5,6 @@
 #include <new>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "base/capitals.h"
@@ -70,15 +69,16 @@ struct LineHit {
   TextSpan span;
 };
 
-// The lines of the file that may hold a hit, found by looking through the whole file at once
-// rather than line by line: those holding a place NextPossibleAt gives.
-std::vector<bool> LinesThatMayHold(const SectionFile& file, const FindText& text) {
+// The first hit of each line of the file that holds one, in line order, found by looking through
+// the whole file at once rather than line by line: only a line that holds a place NextPossibleAt
+// gives is tried.
+std::vector<LineHit> FirstHitsOfLines(const SectionFile& file, const FindText& text) {
   const std::string_view bytes = file.Bytes();
   const auto begin = [&](std::size_t line) {
     return static_cast<std::size_t>(file.Line(line).data() - bytes.data());
   };
   const auto end = [&](std::size_t line) { return begin(line) + file.Line(line).size(); };
-  std::vector<bool> may(file.LineCount(), false);
+  std::vector<LineHit> hits;
   std::size_t line = 0;
   for (std::size_t at = text.NextPossibleAt(bytes, 0); at < bytes.size();) {
     // The first line from `line` on that ends after `at`.
@@ -98,25 +98,9 @@ std::vector<bool> LinesThatMayHold(const SectionFile& file, const FindText& text
       at = text.NextPossibleAt(bytes, begin(line));  // `at` ended a line, or was cut off it
       continue;
     }
-    may[line] = true;
+    if (const auto span = text.FirstIn(file.Line(line))) hits.push_back(LineHit{line, *span});
     at = text.NextPossibleAt(bytes, end(line));
     ++line;
-  }
-  return may;
-}
-
-// The hits in the lines [begin, end) of the file, each line's first: only the first of them all
-// for `kFirst`.
-std::vector<LineHit> HitsIn(const SectionFile& file, const FindText& text,
-                            const std::vector<bool>& mayHold, std::size_t begin, std::size_t end,
-                            ArticleHits which) {
-  std::vector<LineHit> hits;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (!mayHold[i]) continue;
-    if (const auto span = text.FirstIn(file.Line(i))) {
-      hits.push_back(LineHit{i, *span});
-      if (which == ArticleHits::kFirst) break;
-    }
   }
   return hits;
 }
@@ -132,24 +116,17 @@ bool FindInSection(int section, const SectionFile& file, const FindText& text, c
 bool ViewHitsInSection(int section, const SectionFile& file, const FindText& text,
                        const HitViewSink& take, ArticleHits which) {
   if (text.FindsNothing()) return true;
+  const std::vector<LineHit> lineHits = FirstHitsOfLines(file, text);
+  if (lineHits.empty()) return true;
   const std::vector<Article>& articles = file.Articles();
-  const std::size_t lineCount = file.LineCount();
-  // The lines that belong to an article. Articles of one title share the text under its first
-  // line, which is marked once; the texts shared are noted, so that each is searched once.
-  std::vector<bool> inArticle(lineCount, false);
-  std::vector<bool> textMarked(lineCount + 1, false);
-  std::unordered_map<std::size_t, std::optional<std::vector<LineHit>>> sharedTexts;  // by first line
+  // The lines that belong to an article: its title line, the line its text is read under and
+  // its text. Articles of one title share the text under its first line.
+  std::vector<bool> inArticle(file.LineCount(), false);
   for (const Article& article : articles) {
     inArticle[article.titleLine] = true;
-    if (textMarked[article.textBegin]) {
-      sharedTexts.try_emplace(article.textBegin);
-      continue;
-    }
-    textMarked[article.textBegin] = true;
-    inArticle[article.textBegin - 1] = true;  // the line the text is read under
-    for (std::size_t i = article.textBegin; i < article.textEnd; ++i) inArticle[i] = true;
+    std::fill(inArticle.begin() + static_cast<std::ptrdiff_t>(article.textBegin - 1),
+              inArticle.begin() + static_cast<std::ptrdiff_t>(article.textEnd), true);
   }
-  const std::vector<bool> mayHold = LinesThatMayHold(file, text);
 
   const std::string fileName = FileNameOf(section);
   const auto give = [&](const Article* article, const LineHit& found) {
@@ -169,42 +146,32 @@ bool ViewHitsInSection(int section, const SectionFile& file, const FindText& tex
     hit.span = {found.span.start - start, found.span.length};
     return take(hit);
   };
-  // Each line's first hit in the lines [begin, end), as it is found (only the first of them all
-  // for `kFirst`); false when `take` stopped it.
-  const auto giveHitsIn = [&](const Article* article, std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (!mayHold[i]) continue;
-      if (const auto span = text.FirstIn(file.Line(i))) {
-        if (!give(article, LineHit{i, *span})) return false;
-        if (which == ArticleHits::kFirst) break;
-      }
+  const auto firstFrom = [&](std::size_t line) {
+    return std::lower_bound(lineHits.begin(), lineHits.end(), line,
+                            [](const LineHit& hit, std::size_t at) { return hit.line < at; });
+  };
+  // Each article at its title line, the lines outside every article in their places.
+  auto outside = lineHits.begin();
+  const auto giveOutsideBefore = [&](std::size_t line) {
+    for (; outside != lineHits.end() && outside->line < line; ++outside) {
+      if (!inArticle[outside->line] && !give(nullptr, *outside)) return false;
     }
     return true;
   };
-  std::size_t nextArticle = 0;
-  for (std::size_t i = 0; i < lineCount; ++i) {
-    if (nextArticle < articles.size() && articles[nextArticle].titleLine == i) {
-      const Article& article = articles[nextArticle++];
-      if (const auto span = mayHold[i] ? text.FirstIn(file.Title(article)) : std::nullopt) {
-        if (!give(&article, LineHit{i, *span})) return false;
-        if (which == ArticleHits::kFirst) continue;
-      }
-      const auto shared = sharedTexts.find(article.textBegin);
-      if (shared == sharedTexts.end()) {
-        if (!giveHitsIn(&article, article.textBegin, article.textEnd)) return false;
-        continue;
-      }
-      if (!shared->second) {
-        shared->second = HitsIn(file, text, mayHold, article.textBegin, article.textEnd, which);
-      }
-      for (const LineHit& found : *shared->second) {
-        if (!give(&article, found)) return false;
-      }
-    } else if (!inArticle[i] && !giveHitsIn(nullptr, i, i + 1)) {
-      return false;
+  for (const Article& article : articles) {
+    if (!giveOutsideBefore(article.titleLine)) return false;
+    if (const auto title = firstFrom(article.titleLine);
+        title != lineHits.end() && title->line == article.titleLine) {
+      if (!give(&article, *title)) return false;
+      if (which == ArticleHits::kFirst) continue;
+    }
+    for (auto hit = firstFrom(article.textBegin); hit != lineHits.end() && hit->line < article.textEnd;
+         ++hit) {
+      if (!give(&article, *hit)) return false;
+      if (which == ArticleHits::kFirst) break;
     }
   }
-  return true;
+  return giveOutsideBefore(file.LineCount());
 }
 
 std::vector<PacketSection> ReadUnpackedPacket() {
