@@ -1,7 +1,8 @@
 // Any bytes as a text to find and a section file read from its bytes: the hits find lists are held
 // to the rules, stated here again in the plainest way (every line tried, every place of it):
 // - one entry per article whose title or text holds the text, for its first hit (the title
-//   before the text), at the article's title line;
+//   before the text), at the article's title line; asked for every line, one for its title line
+//   if it holds the text and one for each line of its text that does;
 // - one entry per line of no article that holds it; the lines of an article are its title line,
 //   its text and the line its text is read under;
 // - in line order; each with its line, its span and its line's text, cut around the hit when the
@@ -48,7 +49,9 @@ struct Entry {
   TextSpan span;
 };
 
-NEWSKIT_FUZZ_ORACLE std::vector<Entry> ExpectedEntries(const news::SectionFile& file, const FindText& find) {
+NEWSKIT_FUZZ_ORACLE std::vector<Entry> ExpectedEntries(const news::SectionFile& file, const FindText& find,
+                                                       news::ArticleHits which) {
+  const bool every = which == news::ArticleHits::kEvery;
   std::vector<bool> ofAnArticle(file.LineCount(), false);
   for (const news::Article& article : file.Articles()) {
     ofAnArticle[article.titleLine] = true;
@@ -62,12 +65,12 @@ NEWSKIT_FUZZ_ORACLE std::vector<Entry> ExpectedEntries(const news::SectionFile& 
     if (article != file.Articles().end()) {
       if (const auto span = FirstHit(find, file.Line(i))) {
         entries.push_back({true, i, i, *span});
-        continue;
+        if (!every) continue;
       }
       for (std::size_t t = article->textBegin; t < article->textEnd; ++t) {
         if (const auto span = FirstHit(find, file.Line(t))) {
           entries.push_back({true, i, t, *span});
-          break;
+          if (!every) break;
         }
       }
     } else if (!ofAnArticle[i]) {
@@ -90,31 +93,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const FindText find(typed);
   const news::SectionFile file = news::SectionFile::FromBytes(bytes);
-  const std::vector<Entry> expected = ExpectedEntries(file, find);
-
   std::vector<news::FindHit> hits;
-  Require(news::FindInSection(13, file, find, [&](news::FindHit&& hit) {
-    hits.push_back(std::move(hit));
-    return true;
-  }));
-  Require(hits.size() == expected.size());
-  for (std::size_t i = 0; i < hits.size(); ++i) {
-    const news::FindHit& hit = hits[i];
-    const Entry& want = expected[i];
-    Require(hit.kind == (want.article ? news::HitKind::kArticle : news::HitKind::kLine));
-    Require(hit.section == 13 && hit.fileName == "SPORTS.USA");
-    Require(hit.line == want.line);
-    if (want.article) {
-      Require(hit.titleLine == want.titleLine && hit.title == file.Line(want.titleLine));
+  for (const news::ArticleHits which : {news::ArticleHits::kEvery, news::ArticleHits::kFirst}) {
+    const std::vector<Entry> expected = ExpectedEntries(file, find, which);
+    hits.clear();
+    Require(news::FindInSection(
+        13, file, find,
+        [&](news::FindHit&& hit) {
+          hits.push_back(std::move(hit));
+          return true;
+        },
+        which));
+    Require(hits.size() == expected.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      const news::FindHit& hit = hits[i];
+      const Entry& want = expected[i];
+      Require(hit.kind == (want.article ? news::HitKind::kArticle : news::HitKind::kLine));
+      Require(hit.section == 13 && hit.fileName == "SPORTS.USA");
+      Require(hit.line == want.line);
+      if (want.article) {
+        Require(hit.titleLine == want.titleLine && hit.title == file.Line(want.titleLine));
+      }
+      // The text kept holds the hit where the line has it, and is the line's own bytes.
+      const std::string_view line = file.Line(want.line);
+      Require(hit.textStart + hit.text.size() <= line.size());
+      Require(line.substr(hit.textStart, hit.text.size()) == hit.text);
+      Require(hit.textStart + hit.span.start == want.span.start && hit.span.length == want.span.length);
+      Require(hit.span.start + hit.span.length <= hit.text.size());
+      Require(line.size() > news::kMaxHitText || (hit.textStart == 0 && hit.text == line));
     }
-    // The text kept holds the hit where the line has it, and is the line's own bytes.
-    const std::string_view line = file.Line(want.line);
-    Require(hit.textStart + hit.text.size() <= line.size());
-    Require(line.substr(hit.textStart, hit.text.size()) == hit.text);
-    Require(hit.textStart + hit.span.start == want.span.start && hit.span.length == want.span.length);
-    Require(hit.span.start + hit.span.length <= hit.text.size());
-    Require(line.size() > news::kMaxHitText || (hit.textStart == 0 && hit.text == line));
   }
+  // `hits` are the first ones now.
   // The packet's hits are the section's, capped where asked.
   std::vector<news::PacketSection> sections;
   sections.push_back({13, file});
