@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_scan.h"
 #include "base/cp437.h"
 
 namespace newskit {
@@ -47,13 +48,6 @@ int Commonness(char folded) {
   }
   if (folded == kBlank || folded == '.' || folded == ',' || folded == '-' || folded == '\'') return 26;
   return 0;
-}
-
-// The place of `byte` at or after `at`, or the end.
-std::size_t NextByte(std::string_view text, char byte, std::size_t at) {
-  const void* found = std::memchr(text.data() + at, byte, text.size() - at);
-  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                          : text.size();
 }
 
 }  // namespace
@@ -106,29 +100,21 @@ std::optional<TextSpan> FindText::FirstTryingEach(std::string_view line, std::si
 std::size_t FindText::NextPossibleAt(std::string_view text, std::size_t from) const {
   if (from >= text.size()) return text.size();
   if (anchorBytes_.empty() || anchorBytes_.size() > 2) return from;
-  const std::size_t one = NextByte(text, anchorBytes_[0], from);
-  return anchorBytes_.size() == 2 ? std::min(one, NextByte(text.substr(0, one), anchorBytes_[1], from))
-                                  : one;
+  return FirstOfEither(text, from, anchorBytes_.front(), anchorBytes_.back());
 }
 
 std::optional<TextSpan> FindText::FirstIn(std::string_view line, std::size_t from) const {
   if (pieces_.empty()) return std::nullopt;
   if (anchorBytes_.empty() || anchorBytes_.size() > 2) return FirstTryingEach(line, from);
   // A hit that starts at `s` has one of the anchor's bytes at s + anchorAt_: the places of those
-  // bytes, found by memchr in increasing order, give every start worth trying, the first first.
+  // bytes, found in increasing order, give every start worth trying, the first first.
   const std::size_t size = line.size();
   if (from >= size || size - from <= anchorAt_) return std::nullopt;
-  const auto next = [&](char byte, std::size_t at) { return NextByte(line, byte, at); };
-  const bool two = anchorBytes_.size() == 2;
-  std::size_t one = next(anchorBytes_[0], from + anchorAt_);
-  std::size_t other = two ? next(anchorBytes_[1], from + anchorAt_) : size;
-  for (;;) {
-    const std::size_t at = std::min(one, other);
+  for (std::size_t at = from + anchorAt_;; ++at) {
+    at = FirstOfEither(line, at, anchorBytes_.front(), anchorBytes_.back());
     if (at >= size) return std::nullopt;
     const std::size_t start = at - anchorAt_;
     if (const auto length = HitAt(line, start)) return TextSpan{start, *length};
-    if (one == at) one = next(anchorBytes_[0], at + 1);
-    if (two && other == at) other = next(anchorBytes_[1], at + 1);
   }
 }
 

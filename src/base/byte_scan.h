@@ -1,0 +1,42 @@
+#pragma once
+// Looking for either of two bytes through a text in one pass (memchr looks for one): a letter in
+// both its cases, as find looks for the rarest letter of the text it is asked for.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace newskit {
+
+// The place of the first byte at or after `at` that is `a` or `b`; text.size() when there is none.
+inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, char b) {
+  if (a == b) {
+    const void* found = at < text.size() ? std::memchr(text.data() + at, a, text.size() - at) : nullptr;
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                            : text.size();
+  }
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: both comparisons at once, the lowest set bit of the mask the place.
+  const __m128i wantA = _mm_set1_epi8(a);
+  const __m128i wantB = _mm_set1_epi8(b);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB));
+    if (const int mask = _mm_movemask_epi8(either); mask != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    if (data[at] == a || data[at] == b) return at;
+  }
+  return size;
+}
+
+}  // namespace newskit
