@@ -317,6 +317,11 @@ Result<std::unique_ptr<PacketSearch>> PacketSearch::Start(dos::PacketDirectory d
       break;  // fewer workers do the same work
     }
   }
+  {
+    std::lock_guard lock(search->mutex_);
+    search->workersGo_ = true;
+  }
+  search->workersWait_.notify_all();
   search->wake_.Signal();
   return search;
 }
@@ -334,6 +339,7 @@ void PacketSearch::Work() {
     {
       std::unique_lock lock(mutex_);
       workersWait_.wait(lock, [&] {
+        if (!workersGo_) return stopped_;
         return stopped_ || next_ >= packets_.size() ||
                (next_ < head_ + window_ &&
                 (reading_.empty() || committed_ + EstimateLocked(next_) <= options_.memoryBudget));
@@ -459,9 +465,15 @@ void PacketSearch::SearchPacket(std::size_t index, dos::ArchiveBuffer& buffer) {
 
 SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
   wake_.Clear();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  // Whether a worker may be waiting for what this poll does: the window moved, a full slot was
+  // emptied, or the search stopped. Waking them all for nothing, at every poll, keeps them
+  // fighting for the lock.
+  bool workersMayGoOn = false;
+  const std::size_t headBefore = head_;
   while (!stopped_ && head_ < packets_.size()) {
     Slot& slot = slots_[head_];
+    if (slot.readyCount >= kReadyPerPacket) workersMayGoOn = true;
     for (Slot::Batch& batch : slot.ready) {
       if (options_.format) {
         // Text written by the formatter: no cap.
@@ -490,13 +502,15 @@ SearchProgress PacketSearch::Poll(std::vector<FindHit>& hits) {
     if (stopped_) break;
     ++head_;
   }
-  workersWait_.notify_all();
+  workersMayGoOn = workersMayGoOn || stopped_ || head_ != headBefore;
   SearchProgress progress;
   progress.packetsSearched = searched_;
   progress.packetsInAll = packets_.size();
   progress.hitsHanded = handed_;
   progress.capReached = capReached_;
   progress.done = DoneLocked();
+  lock.unlock();
+  if (workersMayGoOn) workersWait_.notify_all();
   return progress;
 }
 

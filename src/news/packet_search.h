@@ -252,6 +252,9 @@ class PacketSearch {
 
   mutable std::mutex mutex_;
   std::condition_variable workersWait_;  // the window moved, a slot emptied, bytes given back, or the end
+  // The workers wait until every one of them is started: a worker at work takes the faults of the
+  // memory it touches, which hold up the making of the next thread's stack.
+  bool workersGo_ = false;
   std::size_t window_ = 1;               // how far past `head_` a worker may take a packet
   std::size_t next_ = 0;                 // the first packet no worker has taken
   std::size_t head_ = 0;                 // the first packet not wholly handed out
