@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/byte_scan.h"
 #include "dos/host_file.h"
 #include "dos/posix.h"
 
@@ -20,17 +21,12 @@ constexpr char kCtrlZ = 0x1A;
 // How much of a file is read at a time.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-// The length of the text at the start of the bytes: up to the first CR, LF or Ctrl+Z, or all of
-// them. memchr finds each far faster than a loop over the bytes; the later searches look only
-// before what the earlier found.
-std::size_t TextRun(const char* bytes, std::size_t size) {
-  std::size_t run = size;
-  for (const char end : {'\n', '\r', kCtrlZ}) {
-    if (const void* found = std::memchr(bytes, end, run)) {
-      run = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-    }
-  }
-  return run;
+// The bytes up to the first `end`, or all of them: one search over the whole, so that the line
+// ends are looked for only where the text goes on.
+std::string_view TextBefore(char end, std::string_view bytes) {
+  const void* found = bytes.empty() ? nullptr : std::memchr(bytes.data(), end, bytes.size());
+  if (found == nullptr) return bytes;
+  return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()));
 }
 
 // A stdio stream over the descriptor, which it then owns; null (errno set) when none can be made.
@@ -85,6 +81,7 @@ bool TextFileReader::Fill() {
   if (ended_ || failed_) return false;
   start_ = 0;
   end_ = std::fread(buffer_.get(), 1, kReadBlock, file_.get());
+  textEnd_ = TextBefore(kCtrlZ, std::string_view(buffer_.get(), end_)).size();
   if (end_ > 0) return true;
   if (std::ferror(file_.get())) {
     failed_ = true;
@@ -118,9 +115,9 @@ bool TextFileReader::ReadLine(std::string& line) {
     // The text up to the byte that ends it, taken in one piece; past the limit the rest of the
     // line is read and dropped.
     const char* block = buffer_.get();
-    const std::size_t run = TextRun(block + start_, end_ - start_);
-    line.append(block + start_, std::min(run, kMaxLineLength - line.size()));
-    start_ += run;
+    const std::size_t stop = FirstOfEither(std::string_view(block, textEnd_), start_, '\r', '\n');
+    line.append(block + start_, std::min(stop - start_, kMaxLineLength - line.size()));
+    start_ = stop;
     if (start_ == end_) continue;
     const char c = block[start_];
     // A Ctrl+Z is left in place: it ends the file for every later read too.
@@ -132,24 +129,17 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 // The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
-TextLines::TextLines(std::string_view bytes) : rest_(bytes.substr(0, bytes.find(kCtrlZ))) {}
+TextLines::TextLines(std::string_view bytes) : bytes_(TextBefore(kCtrlZ, bytes)) {}
 
 bool TextLines::Next(std::string_view& line) {
-  if (rest_.empty()) return false;
-  // No Ctrl+Z is left, so only the two line ends are looked for.
-  std::size_t run = rest_.size();
-  if (const void* lf = std::memchr(rest_.data(), '\n', run)) {
-    run = static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data());
-  }
-  if (const void* cr = std::memchr(rest_.data(), '\r', run)) {
-    run = static_cast<std::size_t>(static_cast<const char*>(cr) - rest_.data());
-  }
-  line = rest_.substr(0, std::min(run, kMaxLineLength));
-  rest_.remove_prefix(run);
-  if (rest_.empty()) return true;
-  const char end = rest_.front();
-  rest_.remove_prefix(1);
-  if (end == '\r' && !rest_.empty() && rest_.front() == '\n') rest_.remove_prefix(1);
+  const std::size_t size = bytes_.size();
+  if (next_ >= size) return false;
+  // Both line ends looked for in one pass over the line.
+  const std::size_t stop = FirstOfEither(bytes_, next_, '\r', '\n');
+  line = bytes_.substr(next_, std::min(stop - next_, kMaxLineLength));
+  // Past the line end; past the size when the text ends with no line end.
+  next_ = stop + 1;
+  if (next_ < size && bytes_[stop] == '\r' && bytes_[next_] == '\n') ++next_;
   return true;
 }
 

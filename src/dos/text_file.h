@@ -63,6 +63,9 @@ class TextFileReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
+  // Where the text of the block read ends: at its first Ctrl+Z, or end_. Line ends are looked
+  // for only before it.
+  std::size_t textEnd_ = 0;
   bool ended_ = false;
   bool failed_ = false;
   std::optional<FileStamp> stamp_;
@@ -72,12 +75,14 @@ class TextFileReader {
 // from elsewhere (an archive's file).
 class TextLines {
  public:
+  // The bytes must stay where they are while the lines are cut.
   explicit TextLines(std::string_view bytes);
   // The next line without its line end, within the bytes; false when no line is left.
   bool Next(std::string_view& line);
 
  private:
-  std::string_view rest_;
+  std::string_view bytes_;  // up to the first Ctrl+Z
+  std::size_t next_ = 0;    // where the next line starts
 };
 
 enum class WriteMode {
