@@ -114,8 +114,10 @@ void AddPacketsOf(const Folder& folder, std::vector<PacketArchive>& archives) {
     // Followed, as the picker follows a link to a packet.
     struct stat st {};
     if (::fstatat(folder.fd, name.hostName.c_str(), &st, 0) != 0) continue;
-    const std::optional<std::uint8_t> attributes =
-        AttributesOf(st, ::faccessat(folder.fd, name.hostName.c_str(), W_OK, 0) == 0);
+    // The filter admits a packet whatever its read-only bit, so whether the file may be written
+    // is not asked (a call for each packet of a large archive of years).
+    static_assert(kPacketFilter.find('R') == std::string_view::npos);
+    const std::optional<std::uint8_t> attributes = AttributesOf(st, true);
     if (!attributes || !FilterAdmits(kPacketFilter, *attributes)) continue;
     std::string path = folder.path + name.hostName;
     std::string shownPath = folder.shownPath + name.dosName;
