@@ -8,11 +8,10 @@
 namespace newskit::news {
 
 bool IsArticleTitleLine(std::string_view line) {
-  if (line.empty() || static_cast<unsigned char>(line.front()) <= 32 || line.starts_with("24-HOUR")) {
-    return false;
-  }
-  const auto last = line.find_last_not_of(' ');
-  return last != std::string_view::npos && line[last] == ':';
+  if (line.empty() || static_cast<unsigned char>(line.front()) <= 32) return false;
+  // The first character is no space, so something is left once the trailing spaces are gone;
+  // the ':' tells most lines apart, so it is looked at first.
+  return line[line.find_last_not_of(' ')] == ':' && !line.starts_with("24-HOUR");
 }
 
 SectionFile SectionFile::Read(std::string_view fileName) {
@@ -37,15 +36,27 @@ SectionFile SectionFile::FromLines(std::vector<std::string> lines) {
 SectionFile SectionFile::FromBytes(std::string bytes) {
   SectionFile file;
   file.bytes_ = std::move(bytes);
+  file.CutBytes();
+  return file;
+}
+
+SectionFile SectionFile::OverBytes(std::string_view bytes) {
+  SectionFile file;
+  file.borrowed_ = bytes;
+  file.CutBytes();
+  return file;
+}
+
+void SectionFile::CutBytes() {
+  const std::string_view bytes = Bytes();
   // Lines of news text run to some 70 bytes; the guess only spares the list regrowing.
-  file.lines_.reserve(file.bytes_.size() / 64);
-  dos::TextLines text(file.bytes_);
+  lines_.reserve(bytes.size() / 64);
+  dos::TextLines text(bytes);
   std::string_view line;
   while (text.Next(line)) {
-    file.lines_.push_back({static_cast<std::size_t>(line.data() - file.bytes_.data()), line.size()});
+    lines_.push_back({static_cast<std::size_t>(line.data() - bytes.data()), line.size()});
   }
-  file.FindArticles();
-  return file;
+  FindArticles();
 }
 
 bool SectionFile::FileChanged() const {
@@ -70,14 +81,17 @@ void SectionFile::FindArticles() {
   bool blankSinceTitle = false;  // the title scan state
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const std::string_view line = Line(i);
-    const bool titleShaped = IsArticleTitleLine(line);
-    if (titleShaped) firstOfItsText.try_emplace(line, i);
-    if (blankSinceTitle && titleShaped) {
-      const std::size_t first = firstOfItsText.at(line);
-      articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
-      blankSinceTitle = false;
+    if (IsArticleTitleLine(line)) {
+      // One look-up: the line's place when it is the first of its text, else the first's.
+      const std::size_t first = firstOfItsText.try_emplace(line, i).first->second;
+      if (blankSinceTitle) {
+        articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
+        blankSinceTitle = false;
+      }
+    } else if (IsBlankText(line)) {
+      // (A title-shaped line is never blank: it ends in ':'.)
+      blankSinceTitle = true;
     }
-    if (IsBlankText(line)) blankSinceTitle = true;
   }
 }
 

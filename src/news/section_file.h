@@ -41,14 +41,19 @@ class SectionFile {
   // The same over a file's bytes held in memory (a file of an archive), cut into lines as a file
   // read by its name is; the reading keeps the bytes, line ends and all, rather than a copy.
   static SectionFile FromBytes(std::string bytes);
+  // The same over bytes the reading does not own: it keeps no copy, its lines and Bytes() point
+  // into them, so the caller keeps them in place and unchanged for as long as the reading, or any
+  // copy of it, is used. For a search that reads each file of an archive once, from the buffer
+  // the archive's files were inflated into.
+  static SectionFile OverBytes(std::string_view bytes);
 
   std::size_t LineCount() const { return lines_.size(); }
   std::string_view Line(std::size_t index) const {
-    return std::string_view(bytes_.data() + lines_[index].offset, lines_[index].length);
+    return std::string_view(Bytes().data() + lines_[index].offset, lines_[index].length);
   }
   // The bytes every line is a part of, in line order (with or without what ended the lines), for
   // looking through the whole file at once.
-  std::string_view Bytes() const { return bytes_; }
+  std::string_view Bytes() const { return borrowed_ ? *borrowed_ : std::string_view(bytes_); }
   const std::vector<Article>& Articles() const { return articles_; }
 
   // The name the file was read by; "" for a reading of lines or bytes.
@@ -70,6 +75,8 @@ class SectionFile {
     std::size_t length;
   };
   void AddLine(std::string_view line);
+  // Cuts Bytes() into lines and finds the articles.
+  void CutBytes();
   // Finds the titles and their texts once every line is in.
   void FindArticles();
   std::vector<std::string> Lines(std::size_t begin, std::size_t end) const;
@@ -78,7 +85,11 @@ class SectionFile {
 
   std::string fileName_;
   std::optional<dos::FileStamp> stamp_;  // of the file as it was read; none when none was there
+  // The bytes the lines are offsets into: the reading's own, or those it was given to read
+  // over. Offsets rather than pointers, so that a reading copied or moved (its own short bytes
+  // move with the string) keeps its lines in its own bytes.
   std::string bytes_;
+  std::optional<std::string_view> borrowed_;
   std::vector<Span> lines_;
   std::vector<Article> articles_;
 };
