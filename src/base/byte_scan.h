@@ -1,6 +1,7 @@
 #pragma once
-// Looking for either of two bytes through a text in one pass (memchr looks for one): a letter in
-// both its cases, as find looks for the rarest letter of the text it is asked for.
+// Looking through a text sixteen bytes at a time: for either of two bytes (memchr looks for one),
+// a letter in both its cases as find looks for the rarest letter of its text, or CR and LF; and
+// for the end of a run of printable ASCII, which text shown elsewhere copies as it stands.
 
 #include <cstddef>
 #include <cstring>
@@ -35,6 +36,31 @@ inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, 
 #endif
   for (; at < size; ++at) {
     if (data[at] == a || data[at] == b) return at;
+  }
+  return size;
+}
+
+// The place of the first byte at or after `at` that is not printable ASCII (code 32 to 126);
+// text.size() when there is none.
+inline std::size_t EndOfPrintableAscii(std::string_view text, std::size_t at) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  // As signed bytes, those past 127 are below 32 too.
+  const __m128i belowSpace = _mm_set1_epi8(0x1F);
+  const __m128i delete_ = _mm_set1_epi8(0x7F);
+  for (; at + 16 <= size; at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(block, belowSpace), _mm_cmplt_epi8(block, delete_));
+    if (const int mask = _mm_movemask_epi8(printable); mask != 0xFFFF) {
+      return at + static_cast<std::size_t>(__builtin_ctz(~static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    const auto code = static_cast<unsigned char>(data[at]);
+    if (code < 0x20 || code > 0x7E) return at;
   }
   return size;
 }

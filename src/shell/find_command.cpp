@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/cp437.h"
 #include "base/find_text.h"
 #include "dos/packet_directory.h"
@@ -19,14 +20,9 @@ namespace {
 // Packet text for a terminal or a file: every code as its glyph, so that no control code of a
 // packet reaches the terminal (an escape sequence in a packet is shown, never obeyed).
 void AppendShown(std::string& out, std::string_view cp437Text) {
-  const auto plain = [](char c) {
-    const auto code = static_cast<std::uint8_t>(c);
-    return code >= 0x20 && code < 0x7F;
-  };
   // Runs of printable ASCII, nearly all of a packet's text, go out as they stand.
   for (std::size_t at = 0; at < cp437Text.size();) {
-    std::size_t end = at;
-    while (end < cp437Text.size() && plain(cp437Text[end])) ++end;
+    const std::size_t end = EndOfPrintableAscii(cp437Text, at);
     out.append(cp437Text.substr(at, end - at));
     if (end == cp437Text.size()) break;
     cp437::AppendUtf8(out, cp437::kGlyphs[static_cast<std::uint8_t>(cp437Text[end])]);

@@ -52,5 +52,38 @@ TEST(FirstOfEither, AgreesWithAPlainLookOverRandomTexts) {
   }
 }
 
+std::size_t PlainlyPrintable(std::string_view text, std::size_t at) {
+  for (; at < text.size(); ++at) {
+    const auto code = static_cast<unsigned char>(text[at]);
+    if (code < 32 || code > 126) return at;
+  }
+  return text.size();
+}
+
+TEST(EndOfPrintableAscii, StopsAtTheFirstByteOutsideSpaceToTildeWhereverTheBlocksFall) {
+  // The edges of the range and bytes on both sides of it, each at every place of texts around
+  // the block size.
+  for (const char odd : {'\x1f', '\x7f', '\x80', '\xff', '\0', '\t', '\x1b'}) {
+    for (std::size_t size : {0, 1, 15, 16, 17, 32, 33, 50}) {
+      for (std::size_t place = 0; place <= size; ++place) {
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) text += i % 2 == 0 ? ' ' : '~';
+        if (place < size) text[place] = odd;
+        for (std::size_t from = 0; from <= size; ++from) {
+          ASSERT_EQ(EndOfPrintableAscii(text, from), PlainlyPrintable(text, from))
+              << "byte " << int(static_cast<unsigned char>(odd)) << " at " << place << " of " << size
+              << ", from " << from;
+        }
+      }
+    }
+  }
+  std::mt19937 random(5);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? random() % 256 : 32 + random() % 95);
+    ASSERT_EQ(EndOfPrintableAscii(text, 0), PlainlyPrintable(text, 0));
+  }
+}
+
 }  // namespace
 }  // namespace newskit
