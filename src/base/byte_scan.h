@@ -3,7 +3,9 @@
 // a letter in both its cases as find looks for the rarest letter of its text, or CR and LF; and
 // for the end of a run of printable ASCII, which text shown elsewhere copies as it stands.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -39,6 +41,62 @@ inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, 
   }
   return size;
 }
+
+// The places of either of two bytes through a text, one after the other, from a bit mask of them
+// for each 64 bytes: a text that holds many of them (the line ends of a text) is looked through
+// once, rather than once from each place found.
+class EitherScanner {
+ public:
+  EitherScanner(std::string_view text, char a, char b) : text_(text), a_(a), b_(b) {}
+
+  // As FirstOfEither(text, at, a, b), the quicker the nearer `at` is to the call before's.
+  std::size_t NextFrom(std::size_t at) {
+    const std::size_t size = text_.size();
+    if (at >= size) return size;
+    if (const std::size_t block = at - at % 64; block != block_) {
+      block_ = block;
+      mask_ = MaskAt(block);
+    }
+    std::uint64_t found = mask_ & (~std::uint64_t{0} << (at - block_));
+    while (found == 0) {
+      block_ += 64;
+      if (block_ >= size) return size;
+      mask_ = MaskAt(block_);
+      found = mask_;
+    }
+    return block_ + static_cast<std::size_t>(__builtin_ctzll(found));
+  }
+
+ private:
+  // Bit i for the byte at block + i.
+  std::uint64_t MaskAt(std::size_t block) const {
+    const char* const data = text_.data() + block;
+    std::uint64_t mask = 0;
+#if defined(__SSE2__)
+    if (block + 64 <= text_.size()) {
+      const __m128i wantA = _mm_set1_epi8(a_);
+      const __m128i wantB = _mm_set1_epi8(b_);
+      for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+        const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(either))) << (16 * part);
+      }
+      return mask;
+    }
+#endif
+    const std::size_t count = std::min<std::size_t>(64, text_.size() - block);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (data[i] == a_ || data[i] == b_) mask |= std::uint64_t{1} << i;
+    }
+    return mask;
+  }
+
+  std::string_view text_;
+  char a_;
+  char b_;
+  std::size_t block_ = static_cast<std::size_t>(-1);  // the 64 bytes `mask_` is of
+  std::uint64_t mask_ = 0;
+};
 
 // The place of the first byte at or after `at` that is not printable ASCII (code 32 to 126);
 // text.size() when there is none.

@@ -129,13 +129,14 @@ bool TextFileReader::ReadLine(std::string& line) {
 }
 
 // The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
-TextLines::TextLines(std::string_view bytes) : bytes_(TextBefore(kCtrlZ, bytes)) {}
+TextLines::TextLines(std::string_view bytes)
+    : bytes_(TextBefore(kCtrlZ, bytes)), lineEnds_(bytes_, '\r', '\n') {}
 
 bool TextLines::Next(std::string_view& line) {
   const std::size_t size = bytes_.size();
   if (next_ >= size) return false;
-  // Both line ends looked for in one pass over the line.
-  const std::size_t stop = FirstOfEither(bytes_, next_, '\r', '\n');
+  // Both line ends looked for in one pass over the text.
+  const std::size_t stop = lineEnds_.NextFrom(next_);
   line = bytes_.substr(next_, std::min(stop - next_, kMaxLineLength));
   // Past the line end; past the size when the text ends with no line end.
   next_ = stop + 1;

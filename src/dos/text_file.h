@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_scan.h"
 #include "base/result.h"
 
 namespace newskit::dos {
@@ -83,6 +84,7 @@ class TextLines {
  private:
   std::string_view bytes_;  // up to the first Ctrl+Z
   std::size_t next_ = 0;    // where the next line starts
+  EitherScanner lineEnds_;
 };
 
 enum class WriteMode {

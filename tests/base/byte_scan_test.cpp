@@ -52,6 +52,26 @@ TEST(FirstOfEither, AgreesWithAPlainLookOverRandomTexts) {
   }
 }
 
+TEST(EitherScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
+  std::mt19937 random(64);
+  for (int round = 0; round < 3000; ++round) {
+    // Texts of up to a few blocks, sparse or dense in the two bytes.
+    const std::size_t size = random() % 300;
+    const unsigned every = 1 + random() % 40;
+    std::string text(size, 'x');
+    for (char& c : text) {
+      if (random() % every == 0) c = random() % 2 == 0 ? '\r' : '\n';
+    }
+    EitherScanner scanner(text, '\r', '\n');
+    // As a cutter of lines asks: from just past each place found, with a jump now and then.
+    for (std::size_t at = random() % 3; at <= size + 1;) {
+      const std::size_t found = scanner.NextFrom(at);
+      ASSERT_EQ(found, Plainly(text, at, '\r', '\n')) << "round " << round << ", from " << at;
+      at = found + 1 + (random() % 8 == 0 ? random() % 130 : 0);
+    }
+  }
+}
+
 std::size_t PlainlyPrintable(std::string_view text, std::size_t at) {
   for (; at < text.size(); ++at) {
     const auto code = static_cast<unsigned char>(text[at]);
