@@ -447,7 +447,7 @@ void PacketSearch::SearchPacket(std::size_t index, dos::ArchiveBuffer& buffer) {
         // A hit lies within a line, so a file whose bytes hold none, looked through all at once,
         // has none in any line: it is not even cut into lines and articles.
         if (text_.FirstIn(bytes)) {
-          const SectionFile file = SectionFile::FromBytes(std::string(bytes));
+          const SectionFile file = SectionFile::OverBytes(bytes);  // the buffer outlives it
           const int section = kSectionTable[i].number;
           if (!(options_.format
                     ? ViewHitsInSection(section, file, text_, write, options_.articleHits)
