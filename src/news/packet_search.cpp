@@ -158,15 +158,20 @@ bool ViewHitsInSection(int section, const SectionFile& file, const FindText& tex
     }
     return true;
   };
+  // The first hit at or after the title line of the article at hand: the titles come in line
+  // order, and nearly every text starts under its own title, so both are found by going on.
+  auto atTitle = lineHits.begin();
   for (const Article& article : articles) {
     if (!giveOutsideBefore(article.titleLine)) return false;
-    if (const auto title = firstFrom(article.titleLine);
-        title != lineHits.end() && title->line == article.titleLine) {
-      if (!give(&article, *title)) return false;
+    while (atTitle != lineHits.end() && atTitle->line < article.titleLine) ++atTitle;
+    const bool titleHit = atTitle != lineHits.end() && atTitle->line == article.titleLine;
+    if (titleHit) {
+      if (!give(&article, *atTitle)) return false;
       if (which == ArticleHits::kFirst) continue;
     }
-    for (auto hit = firstFrom(article.textBegin); hit != lineHits.end() && hit->line < article.textEnd;
-         ++hit) {
+    auto hit = article.textBegin == article.titleLine + 1 ? atTitle + (titleHit ? 1 : 0)
+                                                          : firstFrom(article.textBegin);
+    for (; hit != lineHits.end() && hit->line < article.textEnd; ++hit) {
       if (!give(&article, *hit)) return false;
       if (which == ArticleHits::kFirst) break;
     }
