@@ -20,8 +20,8 @@ constexpr std::size_t kTextBeforeHit = 64;
 constexpr std::size_t kHitBatch = 64;
 // The same for a formatter's text: larger, since the caller only prints it, and each batch handed
 // over costs a wake of the caller (on one processor, two switches between threads).
-constexpr std::size_t kWrittenBatch = 256;
-constexpr std::size_t kTextBatch = std::size_t{16} << 10;
+constexpr std::size_t kWrittenBatch = 512;
+constexpr std::size_t kTextBatch = std::size_t{64} << 10;
 // The memory of each block of a worker's buffer kept from one packet to the next: a year's
 // packet (a megabyte of text) fits.
 constexpr std::size_t kBufferKept = std::size_t{2} << 20;
