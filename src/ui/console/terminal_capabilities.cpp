@@ -170,20 +170,20 @@ TerminalCodes::TerminalCodes(const Capabilities& capabilities) : caps(capabiliti
 void TerminalCodes::Size(int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
-  if (rows == rows_ && cols == cols_ && !cup_.empty()) return;
+  if (rows == rows_ && cols == cols_ && cup_.bound != 0) return;
   rows_ = rows;
   cols_ = cols;
   const auto rowCount = static_cast<std::size_t>(rows);
   const auto colCount = static_cast<std::size_t>(cols);
-  for (Cache* cache : {&cup_, &hpa_, &vpa_, &cuf_, &ech_, &indn_, &rin_, &csr_}) cache->clear();
-  cup_.resize(rowCount * colCount);
-  hpa_.resize(colCount);
-  vpa_.resize(rowCount);
-  cuf_.resize(colCount + 1);
-  ech_.resize(colCount + 1);
-  indn_.resize(rowCount + 1);
-  rin_.resize(rowCount + 1);
-  csr_.resize(rowCount * rowCount);
+  for (Cache* cache : {&cup_, &hpa_, &vpa_, &cuf_, &ech_, &indn_, &rin_, &csr_}) cache->expanded.clear();
+  cup_.bound = rowCount * colCount;
+  hpa_.bound = colCount;
+  vpa_.bound = rowCount;
+  cuf_.bound = colCount + 1;
+  ech_.bound = colCount + 1;
+  indn_.bound = rowCount + 1;
+  rin_.bound = rowCount + 1;
+  csr_.bound = rowCount * rowCount;
   cuf1Run_.clear();
   cub1Run_.clear();
   cuu1Run_.clear();
@@ -196,14 +196,14 @@ void TerminalCodes::Size(int rows, int cols) {
 
 const std::string& TerminalCodes::Expanded(Cache& cache, std::size_t index, const std::string& capability, int p1,
                                            int p2) const {
-  if (index >= cache.size()) {
+  if (index >= cache.bound) {
     auto [entry, inserted] = unusual_.try_emplace(std::tuple(&capability, p1, p2));
     if (inserted) entry->second = Expand(capability, p1, p2);
     return entry->second;
   }
-  std::optional<std::string>& entry = cache[index];
-  if (!entry) entry = Expand(capability, p1, p2);
-  return *entry;
+  auto [entry, inserted] = cache.expanded.try_emplace(index);
+  if (inserted) entry->second = Expand(capability, p1, p2);
+  return entry->second;
 }
 
 std::string_view TerminalCodes::Times(const std::string& run, const std::string& one, int count) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,14 @@ class TerminalCodes {
   std::string_view Cuu1Times(int count) const { return Times(cuu1Run_, cuu1, count); }
 
  private:
-  using Cache = std::vector<std::optional<std::string>>;
+  // The expansions asked for so far, by parameter, below a bound the terminal's size sets. Only
+  // those: a first picture asks for a few dozen of the rows x columns cursor addresses, and
+  // storage made ready for them all would be written through (and so brought in by the kernel
+  // page by page) when the program starts.
+  struct Cache {
+    std::size_t bound = 0;
+    std::unordered_map<std::size_t, std::string> expanded;
+  };
   const std::string& Expanded(Cache& cache, std::size_t index, const std::string& capability, int p1,
                               int p2 = 0) const;
   static std::string_view Times(const std::string& run, const std::string& one, int count);
