@@ -167,11 +167,11 @@ void TerminalConsole::StartGlyphs(const terminal::Capabilities& capabilities, bo
 void TerminalConsole::StartOutput(const terminal::Capabilities& capabilities) {
   canHideCursor_ = !capabilities.civis.empty();
   painter_.emplace(capabilities);
-  // ncurses' own first refresh (its set-up of the terminal and a cleared screen), then nothing
-  // more of its drawing: everything after comes from the painter.
-  wnoutrefresh(stdscr);
-  doupdate();
-  QuietCurses();
+  // Everything drawn comes from the painter, whose first picture clears the screen itself:
+  // ncurses' own first refresh would only clear it once more before (and cost as much as that
+  // picture to work out). ncurses takes its blank picture for what the terminal shows.
+  clearok(curscr, FALSE);
+  clearok(stdscr, FALSE);
   fullRedraw_ = true;
 }
 
