@@ -215,11 +215,16 @@ TEST_P(RefusedTerminalTest, IsRefusedOnStandardErrorBeforeTheScreenOpens) {
   PtySession::Options options = Options();
   options.captureStderr = false;
   options.term = c.term;
-  options.argv = {"sh", "-c", "\"$0\" 2>err.txt; echo \"status=$?\"", NEWSKIT_BINARY};
+  // The terminal's modes before and after, as stty tells them: the refusal leaves them as they were.
+  options.argv = {"sh", "-c",
+                  "before=$(stty -g); \"$0\" 2>err.txt; echo \"status=$?\"; "
+                  "[ \"$(stty -g)\" = \"$before\" ] && echo modes-kept",
+                  NEWSKIT_BINARY};
   PtySession session(options);
   const auto status = session.WaitForExit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << session.ScreenDump();
   EXPECT_NE(session.FindText("status=1"), 0) << session.ScreenDump();
+  EXPECT_NE(session.FindText("modes-kept"), 0) << session.ScreenDump();
   const std::string err = dir_.Read("err.txt");
   EXPECT_NE(err.find("terminal"), std::string::npos) << "standard error: " << err;
   EXPECT_NE(err.find(std::string("'") + c.term + "'"), std::string::npos) << "standard error: " << err;

@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <ncurses.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -42,25 +43,6 @@ std::string LocaleBytes(char32_t ch) {
   return length == static_cast<std::size_t>(-1) ? std::string() : std::string(buffer, length);
 }
 
-// Whether the terminal description is known and can place the cursor, without a screen: a
-// terminal that cannot ("dumb") would get a blank screen while the program went on taking keys.
-// setupterm only reads the description and the terminal's modes; the TERMINAL it makes is freed
-// again, so newterm starts from nothing.
-bool CheckTerminalType(const char* term, std::string& error) {
-  int status = 0;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    error = std::string("cannot use the terminal type '") + term + "'";
-    return false;
-  }
-  const bool placesCursor = !terminal::TerminfoString("cup").empty();
-  del_curterm(cur_term);
-  if (!placesCursor) {
-    error = std::string("the terminal type '") + term + "' cannot place the cursor";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
@@ -87,7 +69,6 @@ bool TerminalConsole::Start(std::string& error, const Options& options) {
     error = "the terminal type is not known (TERM is not set)";
     return false;
   }
-  if (!CheckTerminalType(term, error)) return false;
   // Only the character type: number formats and collation elsewhere stay those of the C locale.
   std::setlocale(LC_CTYPE, "");
   const bool inGnuScreen = std::getenv("STY") != nullptr;  // screen names its session there
@@ -114,12 +95,26 @@ bool TerminalConsole::StartSignals(std::string& error) {
 void TerminalConsole::StopSignals() { terminal::ReleaseSignals(); }
 
 bool TerminalConsole::StartTerminalModes(const char* term, std::string& error) {
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  // newterm reads the description once, for the check below as for the run. It sends nothing
+  // yet (what it has to send waits in its buffer), but sets the terminal's modes.
+  termios given{};
+  const bool modesKnown = tcgetattr(STDOUT_FILENO, &given) == 0;
+  SCREEN* const screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
     error = std::string("cannot use the terminal type '") + term + "'";
     return false;
   }
-  set_term(screen_);
+  set_term(screen);
+  if (terminal::TerminfoString("cup").empty()) {
+    // A terminal that cannot place the cursor ("dumb") would get a blank screen while the
+    // program went on taking keys. Refused before anything reaches it: ncurses would send its
+    // buffer at the end of the screen (delscreen, endwin), so the screen is left to the end of
+    // the program, which follows, and the modes it set are undone here.
+    if (modesKnown) tcsetattr(STDOUT_FILENO, TCSADRAIN, &given);
+    error = std::string("the terminal type '") + term + "' cannot place the cursor";
+    return false;
+  }
+  screen_ = screen;
   OpenWaitSet();
   terminal::SetProgramModes();
   curs_set(0);
