@@ -124,9 +124,49 @@ std::optional<Capabilities> CapabilitiesOf(const char* term) {
   return capabilities;
 }
 
+std::optional<std::string> ExpandPlain(std::string_view capability, int p1, int p2) {
+  int parameters[2] = {p1, p2};
+  int stack[8];
+  int depth = 0;
+  bool pushed = false;
+  std::string out;
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    if (capability[i] != '%') {
+      out += capability[i];
+      continue;
+    }
+    if (++i == capability.size()) return std::nullopt;
+    switch (capability[i]) {
+      case '%':
+        out += '%';
+        break;
+      case 'i':  // the first two parameters counted from 1
+        ++parameters[0];
+        ++parameters[1];
+        break;
+      case 'p':
+        if (i + 1 == capability.size() || (capability[i + 1] != '1' && capability[i + 1] != '2') || depth == 8) {
+          return std::nullopt;
+        }
+        stack[depth++] = parameters[capability[++i] - '1'];
+        pushed = true;
+        break;
+      case 'd':
+        if (depth == 0) return std::nullopt;
+        out += std::to_string(stack[--depth]);
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (!pushed) return std::nullopt;
+  return out;
+}
+
 std::string Expand(const std::string& capability, int p1, int p2) {
   if (capability.empty()) return {};
   if (capability.find('%') == std::string::npos) return WithoutPadding(capability);
+  if (std::optional<std::string> plain = ExpandPlain(capability, p1, p2)) return WithoutPadding(*plain);
   const char* expanded = tiparm(capability.c_str(), p1, p2);
   return expanded == nullptr ? std::string() : WithoutPadding(expanded);
 }

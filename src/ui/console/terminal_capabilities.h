@@ -46,6 +46,13 @@ std::optional<Capabilities> CapabilitiesOf(const char* term);
 // A capability with its parameters filled in and its padding left out.
 std::string Expand(const std::string& capability, int p1 = 0, int p2 = 0);
 
+// The plain part of the parameter language, which the cursor moves, counts and colours of most
+// descriptions keep to (text, %%, %i, %p1 and %p2, %d), filled in as tiparm would; nothing for
+// a capability that uses anything else, or no %p at all (those tiparm fills in by rules of its
+// own). A first picture wants a hundred expansions or more, and tiparm parses the whole string
+// at each.
+std::optional<std::string> ExpandPlain(std::string_view capability, int p1, int p2);
+
 // The codes of one terminal, ready to send.
 class TerminalCodes {
  public:
