@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "base/program_end.h"
 #include "ui/console/terminal_keys.h"
@@ -153,7 +154,10 @@ void TerminalConsole::Present() {
   if (screen_ == nullptr || !painter_) return;
   ScreenBuffer& buffer = Screen();
   const PresentedCursor cursor{buffer.CursorRow(), buffer.CursorCol(), buffer.Cursor()};
-  if (!fullRedraw_ && !buffer.Changes().Any() && cursor == presentedCursor_) return;
+  if (!fullRedraw_ && !buffer.Changes().Any() && cursor == presentedCursor_) {
+    Send(std::exchange(beforePicture_, std::string()));
+    return;
+  }
   const ScreenChanges changes = buffer.TakeChanges();
   const terminal::Layout layout = Layout();
   const bool reset = fullRedraw_ || painter_->Rows() != LINES || painter_->Cols() != COLS;
@@ -181,6 +185,7 @@ void TerminalConsole::Present() {
   }
   // A cursor about to go is hidden before the drawing, one about to show after it.
   if (visibility == 0 && cursorVisibility_ != 0) {
+    Send(std::exchange(beforePicture_, std::string()));  // ncurses writes at once: the order kept
     curs_set(0);
     cursorVisibility_ = 0;
   }
@@ -192,7 +197,8 @@ void TerminalConsole::Present() {
     cursorRow = static_cast<int>(place / static_cast<std::size_t>(COLS));
     cursorCol = static_cast<int>(place % static_cast<std::size_t>(COLS));
   }
-  Send(painter_->Update(wanted, *cellChanges, cursorRow, cursorCol));
+  beforePicture_ += painter_->Update(wanted, *cellChanges, cursorRow, cursorCol);
+  Send(std::exchange(beforePicture_, std::string()));
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;

@@ -127,6 +127,9 @@ class TerminalConsole : public Console {
   // Empty when the mouse is left alone.
   terminal::MouseModes mouseModes_;
   bool mouseOn_ = false;  // the reports switched on, not yet off
+  // Codes that go out with the next picture, in the same write: each write to a terminal wakes
+  // its reader, and the mouse's modes are switched on just before a picture of the whole screen.
+  std::string beforePicture_;
   terminal::ColorMode colorMode_ = terminal::ColorMode::kMonochrome;
   // Each CP437 code as the terminal draws it (its bytes and character set), and each attribute's
   // colours and video attributes.

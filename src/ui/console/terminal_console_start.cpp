@@ -188,13 +188,14 @@ void TerminalConsole::StartMouse(terminal::MouseChoice choice, const char* term,
 
 void TerminalConsole::MouseOn() {
   if (mouseModes_.on.empty()) return;
-  Send(mouseModes_.on);
+  beforePicture_ += mouseModes_.on;  // each call is followed by a picture of the whole screen
   mouseOn_ = true;
 }
 
 void TerminalConsole::StopMouse() {
   // The shell and what runs after it get their mouse back, the terminal's selection with it.
   if (!mouseOn_) return;
+  beforePicture_.clear();
   Send(mouseModes_.off);
   mouseOn_ = false;
 }
