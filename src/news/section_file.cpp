@@ -1,5 +1,8 @@
 #include "news/section_file.h"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <unordered_map>
 
 #include "base/blank.h"
@@ -76,21 +79,37 @@ std::size_t SectionFile::TextEndFrom(std::size_t begin) const {
 }
 
 void SectionFile::FindArticles() {
-  // The first line of each title-shaped text, which is where an article of that title reads.
-  std::unordered_map<std::string_view, std::size_t> firstOfItsText;
+  // The first line of each title-shaped text, which is where an article of that title reads. Its
+  // entries come from a block on the stack while it lasts (one allocation per title made this
+  // map cost more than the reading around it), then from blocks that grow.
+  std::array<std::byte, 16 * 1024> firstBlock;
+  std::pmr::monotonic_buffer_resource entries(firstBlock.data(), firstBlock.size());
+  std::pmr::unordered_map<std::string_view, std::size_t> firstOfItsText(&entries);
   bool blankSinceTitle = false;  // the title scan state
+  // The article whose text starts after its own title and whose end (the next blank line) is
+  // not reached yet; there is at most one, as the next article needs a blank line first.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t textOpen = kNone;
+  const char* const bytes = Bytes().data();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line = Line(i);
+    const std::string_view line(bytes + lines_[i].offset, lines_[i].length);
     if (IsArticleTitleLine(line)) {
       // One look-up: the line's place when it is the first of its text, else the first's.
       const std::size_t first = firstOfItsText.try_emplace(line, i).first->second;
       if (blankSinceTitle) {
-        articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
+        if (first == i) {
+          textOpen = articles_.size();
+          articles_.push_back({i, i + 1, lines_.size()});
+        } else {
+          articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
+        }
         blankSinceTitle = false;
       }
     } else if (IsBlankText(line)) {
       // (A title-shaped line is never blank: it ends in ':'.)
       blankSinceTitle = true;
+      if (textOpen != kNone) articles_[textOpen].textEnd = i;
+      textOpen = kNone;
     }
   }
 }

@@ -103,12 +103,17 @@ TEST(LineCut, TheRuleItselfCutsAsTheFilesOfTheEraWereRead) {
 }
 
 TEST(LineCut, EveryLineEndAtEveryOffsetAroundTheBlocks) {
-  // Each line end put at every offset from 0 to 140 (across the 16, 32, 64 and 128-byte marks),
-  // after it a second line whose own end falls elsewhere in the block, then text with no end.
+  // Each line end put at every offset from 0 to 140 (across the 16, 32, 64 and 128-byte marks)
+  // and around the 1,024 and 2,048-byte marks, after it a second line whose own end falls
+  // elsewhere in the block, then text with no end.
   const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\r\r\n", "\n\r", "\r\r", "\n\n",
                                          "\x1A", "\r\x1A", "\r\n\x1A"};
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = 0; at <= 140; ++at) offsets.push_back(at);
+  for (std::size_t at = 1010; at <= 1030; ++at) offsets.push_back(at);
+  for (std::size_t at = 2040; at <= 2050; ++at) offsets.push_back(at);
   for (const std::string& end : ends) {
-    for (std::size_t at = 0; at <= 140; ++at) {
+    for (const std::size_t at : offsets) {
       const std::string text = std::string(at, 'a') + end + std::string(at % 19, 'b') + end + "c";
       ExpectCutByTheRule(text, at % 8 == 0);
     }
@@ -141,12 +146,13 @@ TEST(LineCut, LinesAtAndPastTheLimit) {
 }
 
 TEST(LineCut, RandomTextsOfLineEnds) {
-  // Texts over a small alphabet dense in line ends, of up to 300 bytes, from fixed seeds; a
+  // Texts over a small alphabet dense in line ends, most of up to 300 bytes, from fixed seeds; a
   // Ctrl+Z is rare enough that most texts run on past several blocks.
   for (const std::uint32_t seed : {1u, 2u, 3u, 17u, 2027u}) {
     std::mt19937 random(seed);
     for (int round = 0; round < 400; ++round) {
-      const std::size_t size = random() % 301;
+      // Some run to a few thousand bytes.
+      const std::size_t size = round % 20 == 0 ? random() % 5000 : random() % 301;
       std::string text;
       for (std::size_t i = 0; i < size; ++i) {
         const std::uint32_t pick = random() % 1000;
