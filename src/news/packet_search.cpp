@@ -81,9 +81,23 @@ std::vector<LineHit> FirstHitsOfLines(const SectionFile& file, const FindText& t
   std::vector<LineHit> hits;
   std::size_t line = 0;
   for (std::size_t at = text.NextPossibleAt(bytes, 0); at < bytes.size();) {
-    // The first line from `line` on that ends after `at`.
+    // The first line from `line` on that ends after `at`: looked for in steps that double, as
+    // it is most often a few lines on, then halved to it.
     std::size_t low = line;
     std::size_t high = file.LineCount();
+    if (low < high) {
+      if (end(low) > at) {
+        high = low + 1;
+      } else {
+        std::size_t probe = low + 1;
+        for (std::size_t step = 1; probe < high && end(probe) <= at; probe = low + step) {
+          low = probe;
+          step *= 2;
+        }
+        if (probe < high) high = probe + 1;  // that line ends after `at`
+        ++low;                               // that one does not
+      }
+    }
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
       if (end(middle) > at) {
