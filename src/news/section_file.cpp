@@ -52,8 +52,10 @@ SectionFile SectionFile::OverBytes(std::string_view bytes) {
 
 void SectionFile::CutBytes() {
   const std::string_view bytes = Bytes();
-  // Lines of news text run to some 70 bytes; the guess only spares the list regrowing.
-  lines_.reserve(bytes.size() / 64);
+  // A line of news text and its line end take some 55 bytes on the whole (the text lines run to
+  // 70, the blank lines between articles are two): a guess of one line in 48 bytes spares the
+  // list regrowing (a copy of it) for every file, and holds no more than a third of the file.
+  lines_.reserve(bytes.size() / 48);
   dos::TextLines text(bytes);
   std::string_view line;
   while (text.Next(line)) {
