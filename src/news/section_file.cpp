@@ -17,6 +17,58 @@ bool IsArticleTitleLine(std::string_view line) {
   return line[line.find_last_not_of(' ')] == ':' && !line.starts_with("24-HOUR");
 }
 
+// The title scan, over the lines one at a time in file order: as a file's bytes are cut, each
+// line is looked at while its bytes are at hand, not in a second walk over them all.
+class SectionFile::TitleScan {
+ public:
+  explicit TitleScan(SectionFile& file) : file_(file) {}
+  TitleScan(const TitleScan&) = delete;
+  TitleScan& operator=(const TitleScan&) = delete;
+
+  // Line `i` of the file, the lines before it taken already.
+  void Take(std::size_t i, std::string_view line) {
+    if (IsArticleTitleLine(line)) {
+      // One look-up: the line's place when it is the first of its text, else the first's.
+      const std::size_t first = firstOfItsText_.try_emplace(line, i).first->second;
+      if (blankSinceTitle_) {
+        if (first == i) {
+          textOpen_ = file_.articles_.size();
+          file_.articles_.push_back({i, i + 1, i + 1});
+        } else {
+          // The first line of that text came before the blank line since the last title, so
+          // its text ended before this line: the lines it needs are taken already.
+          file_.articles_.push_back({i, first + 1, file_.TextEndFrom(first + 1)});
+        }
+        blankSinceTitle_ = false;
+      }
+    } else if (IsBlankText(line)) {
+      // (A title-shaped line is never blank: it ends in ':'.)
+      blankSinceTitle_ = true;
+      if (textOpen_ != kNone) file_.articles_[textOpen_].textEnd = i;
+      textOpen_ = kNone;
+    }
+  }
+
+  // Once every line is taken: a text still open ends with the file.
+  void Finish() {
+    if (textOpen_ != kNone) file_.articles_[textOpen_].textEnd = file_.lines_.size();
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  SectionFile& file_;
+  // The first line of each title-shaped text, which is where an article of that title reads. Its
+  // entries come from a block of the scan's own while it lasts (one allocation per title made
+  // this map cost more than the reading around it), then from blocks that grow.
+  std::array<std::byte, 16 * 1024> firstBlock_;
+  std::pmr::monotonic_buffer_resource entries_{firstBlock_.data(), firstBlock_.size()};
+  std::pmr::unordered_map<std::string_view, std::size_t> firstOfItsText_{&entries_};
+  bool blankSinceTitle_ = false;  // the title scan state
+  // The article whose text starts after its own title and whose end (the next blank line) is
+  // not reached yet; there is at most one, as the next article needs a blank line first.
+  std::size_t textOpen_ = kNone;
+};
+
 SectionFile SectionFile::Read(std::string_view fileName) {
   SectionFile file;
   file.fileName_ = fileName;
@@ -57,11 +109,13 @@ void SectionFile::CutBytes() {
   // list regrowing (a copy of it) for every file, and holds no more than a third of the file.
   lines_.reserve(bytes.size() / 48);
   dos::TextLines text(bytes);
+  TitleScan scan(*this);
   std::string_view line;
   while (text.Next(line)) {
     lines_.push_back({static_cast<std::size_t>(line.data() - bytes.data()), line.size()});
+    scan.Take(lines_.size() - 1, line);
   }
-  FindArticles();
+  scan.Finish();
 }
 
 bool SectionFile::FileChanged() const {
@@ -81,39 +135,9 @@ std::size_t SectionFile::TextEndFrom(std::size_t begin) const {
 }
 
 void SectionFile::FindArticles() {
-  // The first line of each title-shaped text, which is where an article of that title reads. Its
-  // entries come from a block on the stack while it lasts (one allocation per title made this
-  // map cost more than the reading around it), then from blocks that grow.
-  std::array<std::byte, 16 * 1024> firstBlock;
-  std::pmr::monotonic_buffer_resource entries(firstBlock.data(), firstBlock.size());
-  std::pmr::unordered_map<std::string_view, std::size_t> firstOfItsText(&entries);
-  bool blankSinceTitle = false;  // the title scan state
-  // The article whose text starts after its own title and whose end (the next blank line) is
-  // not reached yet; there is at most one, as the next article needs a blank line first.
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::size_t textOpen = kNone;
-  const char* const bytes = Bytes().data();
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line(bytes + lines_[i].offset, lines_[i].length);
-    if (IsArticleTitleLine(line)) {
-      // One look-up: the line's place when it is the first of its text, else the first's.
-      const std::size_t first = firstOfItsText.try_emplace(line, i).first->second;
-      if (blankSinceTitle) {
-        if (first == i) {
-          textOpen = articles_.size();
-          articles_.push_back({i, i + 1, lines_.size()});
-        } else {
-          articles_.push_back({i, first + 1, TextEndFrom(first + 1)});
-        }
-        blankSinceTitle = false;
-      }
-    } else if (IsBlankText(line)) {
-      // (A title-shaped line is never blank: it ends in ':'.)
-      blankSinceTitle = true;
-      if (textOpen != kNone) articles_[textOpen].textEnd = i;
-      textOpen = kNone;
-    }
-  }
+  TitleScan scan(*this);
+  for (std::size_t i = 0; i < lines_.size(); ++i) scan.Take(i, Line(i));
+  scan.Finish();
 }
 
 std::vector<std::string> SectionFile::Lines(std::size_t begin, std::size_t end) const {

@@ -77,6 +77,7 @@ class SectionFile {
   void AddLine(std::string_view line);
   // Cuts Bytes() into lines and finds the articles.
   void CutBytes();
+  class TitleScan;
   // Finds the titles and their texts once every line is in.
   void FindArticles();
   std::vector<std::string> Lines(std::size_t begin, std::size_t end) const;
