@@ -4,7 +4,7 @@
 // cells, the terminal's resize as an input, the bell for tones, the wall clock, and the signals
 // that end, suspend or resize the program. It starts in steps and ends
 // them in the reverse order (terminal_console_start.cpp), and is at work in terminal_console.cpp.
-// ncursesw sets the terminal up, gives it back and holds its key sequences; the keys are read by
+// ncurses (without its wide characters, which it never draws) sets the terminal up, gives it back and holds its key sequences; the keys are read by
 // terminal_keys.h and the screen is sent by the console's own output step (terminal_painter.h),
 // both from the terminal's terminfo description.
 

@@ -150,9 +150,9 @@ void TerminalConsole::StartGlyphs(const terminal::Capabilities& capabilities, bo
   terminal::GlyphSource source;
   source.utf8 = LocaleIsUtf8();
   source.localeBytes = LocaleBytes;
-  // Taken from the description itself: ncursesw's own table (acs_map) holds the plain letters in
-  // any locale, which a terminal whose set lacks a letter (xterm: the arrows, the block) shows
-  // as they are.
+  // Taken from the description itself, not from ncurses' own table (acs_map): ncursesw's holds
+  // the plain letters in any locale, which a terminal whose set lacks a letter (xterm: the
+  // arrows, the block) shows as they are.
   source.lineDrawingSet = terminal::ParseAcsc(capabilities.acsc);
   if (gnuScreen) source.lineDrawingSet = terminal::DecSpecialGraphicsOnly(source.lineDrawingSet);
   source.canSwitchSet = !capabilities.smacs.empty() && !capabilities.rmacs.empty();
