@@ -2,9 +2,11 @@
 // line of a text file shows, each started afresh in an 80 x 25 pseudo-terminal, taking turns in
 // one run; the median of each, their ratio, and the shared objects each process maps once its
 // screen is up (from /proc/<pid>/maps). The wall-clock time a busy machine stretches; the CPU
-// time each has used when its screen is up (the scheduler's count) it does not, so both are told.
+// time each has used when its screen is up (the scheduler's count) it does not, so both are told,
+// and the median of the ratios of each pair of launches, which a load that changes during the run
+// moves less.
 //
-// Usage: bench_launch [runs] [newskit binary]   (default 30 and the one built here)
+// Usage: bench_launch [runs] [newskit binary]   (default 100 and the one built here)
 
 #include <algorithm>
 #include <chrono>
@@ -74,7 +76,7 @@ void List(const char* name, const std::set<std::string>& objects) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
   const auto scratch = newskit::bench::MakeScratchDirectory("launch");
   if (!scratch) return 1;
   const fs::path dir = *scratch;
@@ -116,6 +118,16 @@ int main(int argc, char** argv) {
               newskitMedian, lessMedian, newskitMedian / lessMedian);
   std::printf("  CPU used by then:   newskit %8.2f ms   less %8.2f ms   ratio %.3f\n", Median(newskitCpu),
               Median(lessCpu), Median(newskitCpu) / Median(lessCpu));
+  // Each launch against the one of less right after it: a machine whose load changes during the
+  // run moves both alike, where the two medians above may each be taken from another stretch.
+  std::vector<double> wallRatios;
+  std::vector<double> cpuRatios;
+  for (std::size_t i = 0; i < newskitTimes.size(); ++i) {
+    wallRatios.push_back(newskitTimes[i] / lessTimes[i]);
+    cpuRatios.push_back(newskitCpu[i] / lessCpu[i]);
+  }
+  std::printf("  median of the ratios of each pair taken in turn: wall %.3f, CPU %.3f\n", Median(wallRatios),
+              Median(cpuRatios));
   List("  newskit", newskitLaunch.objects);
   List("  less   ", lessLaunch.objects);
   return 0;
