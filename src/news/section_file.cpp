@@ -1,14 +1,62 @@
 #include "news/section_file.h"
 
-#include <array>
+#include <functional>
 #include <cstddef>
-#include <memory_resource>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/blank.h"
 #include "dos/text_file.h"
 
 namespace newskit::news {
+
+namespace {
+
+// The first line of each text among the lines given, by the text: an open-addressed table of a
+// power of two slots, at most half of them used, each with the text's hash. (A map of a node
+// per text, its bucket found by a division, cost more than the reading around it.)
+class FirstLineOfText {
+ public:
+  // The place of the first line given whose text is `text`; `place` itself when none was.
+  std::size_t FirstOf(std::string_view text, std::size_t place) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>{}(text);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.place == kNone) {
+        slot = {text, hash, place};
+        ++used_;
+        return place;
+      }
+      if (slot.hash == hash && slot.text == text) return slot.place;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct Slot {
+    std::string_view text;
+    std::size_t hash = 0;
+    std::size_t place = kNone;
+  };
+
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : 2 * slots_.size()));
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.place == kNone) continue;
+      std::size_t i = slot.hash & mask;
+      while (slots_[i].place != kNone) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
 
 bool IsArticleTitleLine(std::string_view line) {
   if (line.empty() || static_cast<unsigned char>(line.front()) <= 32) return false;
@@ -29,7 +77,7 @@ class SectionFile::TitleScan {
   void Take(std::size_t i, std::string_view line) {
     if (IsArticleTitleLine(line)) {
       // One look-up: the line's place when it is the first of its text, else the first's.
-      const std::size_t first = firstOfItsText_.try_emplace(line, i).first->second;
+      const std::size_t first = firstOfItsText_.FirstOf(line, i);
       if (blankSinceTitle_) {
         if (first == i) {
           textOpen_ = file_.articles_.size();
@@ -57,12 +105,8 @@ class SectionFile::TitleScan {
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   SectionFile& file_;
-  // The first line of each title-shaped text, which is where an article of that title reads. Its
-  // entries come from a block of the scan's own while it lasts (one allocation per title made
-  // this map cost more than the reading around it), then from blocks that grow.
-  std::array<std::byte, 16 * 1024> firstBlock_;
-  std::pmr::monotonic_buffer_resource entries_{firstBlock_.data(), firstBlock_.size()};
-  std::pmr::unordered_map<std::string_view, std::size_t> firstOfItsText_{&entries_};
+  // The first line of each title-shaped text, which is where an article of that title reads.
+  FirstLineOfText firstOfItsText_;
   bool blankSinceTitle_ = false;  // the title scan state
   // The article whose text starts after its own title and whose end (the next blank line) is
   // not reached yet; there is at most one, as the next article needs a blank line first.

@@ -90,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
         ArticlesCase{"Empty", {}, {}}),
     [](const auto& info) { return info.param.name; });
 
+// Hundreds of titles, each twice: the first lines of the texts are kept however many there are,
+// the second article of each title reading the first's text.
+TEST(SectionArticlesOfManyTitles, EachReadTheFirstTextOfItsTitle) {
+  constexpr std::size_t kTitles = 300;
+  Lines file;
+  std::vector<Found> expected;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t t = 0; t < kTitles; ++t) {
+      file.push_back("");
+      file.push_back("Title " + std::to_string(t) + ":");
+      file.push_back("  text " + std::to_string(t) + " of round " + std::to_string(round));
+      const std::size_t title = file.size() - 2;
+      const std::size_t first = round == 0 ? title : 3 * t + 1;
+      expected.push_back({title, first + 1, first + 2});
+    }
+  }
+  const std::string bytes = Crlf(file);
+  EXPECT_EQ(ArticlesOf(SectionFile::FromLines(file)), expected);
+  EXPECT_EQ(ArticlesOf(SectionFile::OverBytes(bytes)), expected);
+}
+
 TEST(SectionOverBytes, ReadsTheCallersBytesInPlace) {
   const std::string bytes = Crlf({"", "Storm:", "  snow", "", "Calm:", "  sun"}) + "\x1A" "after";
   const SectionFile over = SectionFile::OverBytes(bytes);
