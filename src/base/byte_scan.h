@@ -1,6 +1,7 @@
 #pragma once
 // Looking through a text sixteen bytes at a time: for either of two bytes (memchr looks for one),
-// a letter in both its cases as find looks for the rarest letter of its text, or CR and LF; and
+// a letter in both its cases as find looks for the rarest letter of its text, or for any of
+// three, CR, LF and the Ctrl+Z that ends a text; and
 // for the end of a run of printable ASCII, which text shown elsewhere copies as it stands.
 
 #include <algorithm>
@@ -42,14 +43,15 @@ inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, 
   return size;
 }
 
-// The places of either of two bytes through a text, one after the other, from a bit mask of them
-// for each 64 bytes: a text that holds many of them (the line ends of a text) is looked through
-// once, rather than once from each place found.
-class EitherScanner {
+// The places of any of three bytes through a text, one after the other, from a bit mask of them
+// for each 64 bytes: a text that holds many of them (the line ends of a text, and the Ctrl+Z that
+// would end it) is looked through once, rather than once from each place found.
+class AnyOfScanner {
  public:
-  EitherScanner(std::string_view text, char a, char b) : text_(text), a_(a), b_(b) {}
+  AnyOfScanner(std::string_view text, char a, char b, char c) : text_(text), a_(a), b_(b), c_(c) {}
 
-  // As FirstOfEither(text, at, a, b), the quicker the nearer `at` is to the call before's.
+  // The place of the first of the three bytes at or after `at`, or text.size(); the quicker the
+  // nearer `at` is to the call before's.
   std::size_t NextFrom(std::size_t at) {
     const std::size_t size = text_.size();
     if (at >= size) return size;
@@ -76,17 +78,20 @@ class EitherScanner {
     if (block + 64 <= text_.size()) {
       const __m128i wantA = _mm_set1_epi8(a_);
       const __m128i wantB = _mm_set1_epi8(b_);
+      const __m128i wantC = _mm_set1_epi8(c_);
       for (int part = 0; part < 4; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(either))) << (16 * part);
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)),
+            _mm_cmpeq_epi8(bytes, wantC));
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(any))) << (16 * part);
       }
       return mask;
     }
 #endif
     const std::size_t count = std::min<std::size_t>(64, text_.size() - block);
     for (std::size_t i = 0; i < count; ++i) {
-      if (data[i] == a_ || data[i] == b_) mask |= std::uint64_t{1} << i;
+      if (data[i] == a_ || data[i] == b_ || data[i] == c_) mask |= std::uint64_t{1} << i;
     }
     return mask;
   }
@@ -94,6 +99,7 @@ class EitherScanner {
   std::string_view text_;
   char a_;
   char b_;
+  char c_;
   std::size_t block_ = static_cast<std::size_t>(-1);  // the 64 bytes `mask_` is of
   std::uint64_t mask_ = 0;
 };

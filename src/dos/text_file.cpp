@@ -130,17 +130,20 @@ bool TextFileReader::ReadLine(std::string& line) {
 
 // The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
 TextLines::TextLines(std::string_view bytes)
-    : bytes_(TextBefore(kCtrlZ, bytes)), lineEnds_(bytes_, '\r', '\n') {}
+    : bytes_(bytes), end_(bytes.size()), lineEnds_(bytes, '\r', '\n', kCtrlZ) {}
 
 bool TextLines::Next(std::string_view& line) {
-  const std::size_t size = bytes_.size();
-  if (next_ >= size) return false;
-  // Both line ends looked for in one pass over the text.
+  if (next_ >= end_) return false;
+  // Both line ends and the Ctrl+Z looked for in one pass over the text.
   const std::size_t stop = lineEnds_.NextFrom(next_);
+  if (stop < end_ && bytes_[stop] == kCtrlZ) {
+    end_ = stop;  // the text ends there, a line before it with it
+    if (next_ == stop) return false;
+  }
   line = bytes_.substr(next_, std::min(stop - next_, kMaxLineLength));
-  // Past the line end; past the size when the text ends with no line end.
+  // Past the line end; past the end when the text ends with no line end.
   next_ = stop + 1;
-  if (next_ < size && bytes_[stop] == '\r' && bytes_[next_] == '\n') ++next_;
+  if (next_ < end_ && bytes_[stop] == '\r' && bytes_[next_] == '\n') ++next_;
   return true;
 }
 

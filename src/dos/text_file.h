@@ -82,9 +82,10 @@ class TextLines {
   bool Next(std::string_view& line);
 
  private:
-  std::string_view bytes_;  // up to the first Ctrl+Z
+  std::string_view bytes_;
+  std::size_t end_;         // the first Ctrl+Z, once met; the size until then
   std::size_t next_ = 0;    // where the next line starts
-  EitherScanner lineEnds_;
+  AnyOfScanner lineEnds_;   // and the Ctrl+Z, found in the same pass
 };
 
 enum class WriteMode {

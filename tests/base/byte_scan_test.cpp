@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -52,7 +53,7 @@ TEST(FirstOfEither, AgreesWithAPlainLookOverRandomTexts) {
   }
 }
 
-TEST(EitherScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
+TEST(AnyOfScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
   std::mt19937 random(64);
   for (int round = 0; round < 3000; ++round) {
     // Texts of up to a few blocks, sparse or dense in the two bytes.
@@ -60,13 +61,14 @@ TEST(EitherScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
     const unsigned every = 1 + random() % 40;
     std::string text(size, 'x');
     for (char& c : text) {
-      if (random() % every == 0) c = random() % 2 == 0 ? '\r' : '\n';
+      if (random() % every == 0) c = "\r\n\x1a"[random() % 3];
     }
-    EitherScanner scanner(text, '\r', '\n');
+    AnyOfScanner scanner(text, '\r', '\n', '\x1a');
     // As a cutter of lines asks: from just past each place found, with a jump now and then.
     for (std::size_t at = random() % 3; at <= size + 1;) {
       const std::size_t found = scanner.NextFrom(at);
-      ASSERT_EQ(found, Plainly(text, at, '\r', '\n')) << "round " << round << ", from " << at;
+      ASSERT_EQ(found, std::min(Plainly(text, at, '\r', '\n'), Plainly(text, at, '\x1a', '\x1a')))
+          << "round " << round << ", from " << at;
       at = found + 1 + (random() % 8 == 0 ? random() % 130 : 0);
     }
   }
