@@ -16,7 +16,6 @@ namespace newskit::dos {
 
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
 
 // How much of a file is read at a time.
 constexpr std::size_t kReadBlock = 64 * 1024;
@@ -131,21 +130,6 @@ bool TextFileReader::ReadLine(std::string& line) {
 // The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
 TextLines::TextLines(std::string_view bytes)
     : bytes_(bytes), end_(bytes.size()), lineEnds_(bytes, '\r', '\n', kCtrlZ) {}
-
-bool TextLines::Next(std::string_view& line) {
-  if (next_ >= end_) return false;
-  // Both line ends and the Ctrl+Z looked for in one pass over the text.
-  const std::size_t stop = lineEnds_.NextFrom(next_);
-  if (stop < end_ && bytes_[stop] == kCtrlZ) {
-    end_ = stop;  // the text ends there, a line before it with it
-    if (next_ == stop) return false;
-  }
-  line = bytes_.substr(next_, std::min(stop - next_, kMaxLineLength));
-  // Past the line end; past the end when the text ends with no line end.
-  next_ = stop + 1;
-  if (next_ < end_ && bytes_[stop] == '\r' && bytes_[next_] == '\n') ++next_;
-  return true;
-}
 
 Result<TextFileWriter> TextFileWriter::Open(std::string_view dosName, WriteMode mode) {
   const bool append = mode == WriteMode::kAppend;

@@ -2,6 +2,7 @@
 // Text files by DOS name, read as BASIC's LINE INPUT reads them (a line ends at CR LF, LF or CR; a
 // Ctrl+Z byte ends the file; a line keeps at most its first 32,767 bytes) and written with CR LF.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,8 @@
 namespace newskit::dos {
 
 inline constexpr std::size_t kMaxLineLength = 32767;
+// Ends a text file, as it ended one under DOS.
+inline constexpr char kCtrlZ = 0x1A;
 
 // What tells one state of a file from another: the file itself (its device and inode), its size,
 // and the times it was last written and last changed. A file written again, or another renamed
@@ -78,8 +81,22 @@ class TextLines {
  public:
   // The bytes must stay where they are while the lines are cut.
   explicit TextLines(std::string_view bytes);
-  // The next line without its line end, within the bytes; false when no line is left.
-  bool Next(std::string_view& line);
+  // The next line without its line end, within the bytes; false when no line is left. Here, to
+  // be built into the loop that cuts a file, once a line.
+  bool Next(std::string_view& line) {
+    if (next_ >= end_) return false;
+    // Both line ends and the Ctrl+Z looked for in one pass over the text.
+    const std::size_t stop = lineEnds_.NextFrom(next_);
+    if (stop < end_ && bytes_[stop] == kCtrlZ) {
+      end_ = stop;  // the text ends there, a line before it with it
+      if (next_ == stop) return false;
+    }
+    line = bytes_.substr(next_, std::min(stop - next_, kMaxLineLength));
+    // Past the line end; past the end when the text ends with no line end.
+    next_ = stop + 1;
+    if (next_ < end_ && bytes_[stop] == '\r' && bytes_[next_] == '\n') ++next_;
+    return true;
+  }
 
  private:
   std::string_view bytes_;
