@@ -110,8 +110,12 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
 }
 
 std::vector<MatchedName> NamesMatching(int dirFd, std::string_view pattern) {
+  return NamesMatching(EntryNamesIn(dirFd), pattern);
+}
+
+std::vector<MatchedName> NamesMatching(std::vector<std::string> entryNames, std::string_view pattern) {
   std::vector<MatchedName> listed;
-  for (std::string& hostName : EntryNamesIn(dirFd)) {
+  for (std::string& hostName : entryNames) {
     const auto name = VisibleDosName(hostName);
     if (!name || !MatchesDosPattern(pattern, *name)) continue;
     listed.push_back({DosUpper(*name), std::move(hostName)});

@@ -40,6 +40,8 @@ struct MatchedName {
 // The visible names of the directory open as `dirFd` that match `pattern`, in name order (the
 // host's order is arbitrary; DOS users expect names in order). "." and ".." are none of them.
 std::vector<MatchedName> NamesMatching(int dirFd, std::string_view pattern);
+// The same over the entry names of a directory read already.
+std::vector<MatchedName> NamesMatching(std::vector<std::string> entryNames, std::string_view pattern);
 
 // The attributes the search gives a host entry, from its status (a link followed) and whether it
 // may be written; none for what is neither a regular file nor a directory.

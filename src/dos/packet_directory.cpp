@@ -86,14 +86,21 @@ struct Folder {
   std::string shownPath;  // the same in CP437
 };
 
+// The entries of a folder: their names, and those that may be folders (what the folder's listing
+// says is a folder, or does not say what it is), which alone need a look of their own.
+struct FolderEntries {
+  std::vector<std::string> names;
+  std::vector<std::string> mayBeFolders;
+};
+
 // The entries of the folder, or why it cannot be read.
-Result<std::vector<std::string>> ListFolder(int dirFd) {
+Result<FolderEntries> ListFolder(int dirFd) {
   FileDescriptor scan(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!scan.Valid()) return Failure{ErrorText(errno)};
   const DirectoryStream dir(::fdopendir(scan.Get()));
   if (!dir) return Failure{ErrorText(errno)};
   scan.Release();
-  std::vector<std::string> names;
+  FolderEntries entries;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
@@ -102,15 +109,18 @@ Result<std::vector<std::string>> ListFolder(int dirFd) {
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    entries.names.emplace_back(name);
+    if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN) entries.mayBeFolders.emplace_back(name);
   }
-  return names;
+  return entries;
 }
 
 // The packets of the folder by the picker's rule (NamesMatching, then the filter on the
 // attributes of what a link leads to).
-void AddPacketsOf(const Folder& folder, std::vector<PacketArchive>& archives) {
-  for (MatchedName& name : NamesMatching(folder.fd, kPacketPattern)) {
+void AddPacketsOf(const Folder& folder, std::vector<MatchedName> matched,
+                  std::vector<PacketArchive>& archives) {
+  for (MatchedName& name : matched) {
     // Followed, as the picker follows a link to a packet.
     struct stat st {};
     if (::fstatat(folder.fd, name.hostName.c_str(), &st, 0) != 0) continue;
@@ -144,7 +154,7 @@ int ListPackets(DirTable& table) {
 
 std::vector<PacketArchive> PacketDirectory::Archives() const {
   std::vector<PacketArchive> archives;
-  AddPacketsOf({nullptr, fd_, "", ""}, archives);
+  AddPacketsOf({nullptr, fd_, "", ""}, NamesMatching(fd_, kPacketPattern), archives);
   std::sort(archives.begin(), archives.end(), NewerFirst);
   return archives;
 }
@@ -162,16 +172,17 @@ PacketTree PacketDirectory::ArchivesBelow() const {
   while (!toWalk.empty()) {
     const Folder folder = std::move(toWalk.back());
     toWalk.pop_back();
-    Result<std::vector<std::string>> names = ListFolder(folder.fd);
-    if (!names.Ok()) {
+    Result<FolderEntries> entries = ListFolder(folder.fd);
+    if (!entries.Ok()) {
       tree.unreadable.push_back({folder.path.substr(0, folder.path.size() - 1),
                                  folder.shownPath.substr(0, folder.shownPath.size() - 1),
-                                 names.Reason()});
+                                 entries.Reason()});
       continue;
     }
-    AddPacketsOf(folder, tree.archives);
+    AddPacketsOf(folder, NamesMatching(std::move(entries.Value().names), kPacketPattern),
+                 tree.archives);
     std::vector<Folder> below;
-    for (const std::string& hostName : names.Value()) {
+    for (const std::string& hostName : entries.Value().mayBeFolders) {
       struct stat st {};
       if (::fstatat(folder.fd, hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
         continue;
