@@ -16,8 +16,12 @@
 
 namespace newskit {
 
+// FirstOfEither over a long stretch, with AVX2 where the processor has it.
+std::size_t FirstOfEitherFar(std::string_view text, std::size_t at, char a, char b);
+
 // The place of the first byte at or after `at` that is `a` or `b`; text.size() when there is none.
 inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, char b) {
+  if (a != b && at < text.size() && text.size() - at >= 512) return FirstOfEitherFar(text, at, a, b);
   if (a == b) {
     const void* found = at < text.size() ? std::memchr(text.data() + at, a, text.size() - at) : nullptr;
     return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
@@ -43,9 +47,13 @@ inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, 
   return size;
 }
 
-// The places of any of three bytes through a text, one after the other, from a bit mask of them
-// for each 64 bytes: a text that holds many of them (the line ends of a text, and the Ctrl+Z that
-// would end it) is looked through once, rather than once from each place found.
+// The masks of the bytes of data[0, count) (count at most 4096) equal to a, b or c: bit i of
+// masks[k] for byte 64 k + i, the bits past `count` clear. With AVX2 where the processor has it.
+void MasksOfAnyOf(const char* data, std::size_t count, char a, char b, char c, std::uint64_t* masks);
+
+// The places of any of three bytes through a text, one after the other, from bit masks of them
+// made 4 KiB at a time: a text that holds many of them (the line ends of a text, and the Ctrl+Z
+// that would end it) is looked through once, rather than once from each place found.
 class AnyOfScanner {
  public:
   AnyOfScanner(std::string_view text, char a, char b, char c) : text_(text), a_(a), b_(b), c_(c) {}
@@ -55,53 +63,37 @@ class AnyOfScanner {
   std::size_t NextFrom(std::size_t at) {
     const std::size_t size = text_.size();
     if (at >= size) return size;
-    if (const std::size_t block = at - at % 64; block != block_) {
-      block_ = block;
-      mask_ = MaskAt(block);
-    }
-    std::uint64_t found = mask_ & (~std::uint64_t{0} << (at - block_));
+    if (at < stretch_ || at - stretch_ >= kStretch) Fill(at - at % kStretch);
+    std::size_t block = (at - stretch_) / 64;
+    std::uint64_t found = masks_[block] & (~std::uint64_t{0} << ((at - stretch_) % 64));
     while (found == 0) {
-      block_ += 64;
-      if (block_ >= size) return size;
-      mask_ = MaskAt(block_);
-      found = mask_;
+      if (++block == kBlocks) {
+        if (stretch_ + kStretch >= size) return size;
+        Fill(stretch_ + kStretch);
+        block = 0;
+      }
+      found = masks_[block];
     }
-    return block_ + static_cast<std::size_t>(__builtin_ctzll(found));
+    return stretch_ + 64 * block + static_cast<std::size_t>(__builtin_ctzll(found));
   }
 
  private:
-  // Bit i for the byte at block + i.
-  std::uint64_t MaskAt(std::size_t block) const {
-    const char* const data = text_.data() + block;
-    std::uint64_t mask = 0;
-#if defined(__SSE2__)
-    if (block + 64 <= text_.size()) {
-      const __m128i wantA = _mm_set1_epi8(a_);
-      const __m128i wantB = _mm_set1_epi8(b_);
-      const __m128i wantC = _mm_set1_epi8(c_);
-      for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-        const __m128i any = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)),
-            _mm_cmpeq_epi8(bytes, wantC));
-        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(any))) << (16 * part);
-      }
-      return mask;
-    }
-#endif
-    const std::size_t count = std::min<std::size_t>(64, text_.size() - block);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (data[i] == a_ || data[i] == b_ || data[i] == c_) mask |= std::uint64_t{1} << i;
-    }
-    return mask;
+  static constexpr std::size_t kBlocks = 64;
+  static constexpr std::size_t kStretch = 64 * kBlocks;
+
+  void Fill(std::size_t stretch) {
+    stretch_ = stretch;
+    const std::size_t count = std::min(kStretch, text_.size() - stretch);
+    MasksOfAnyOf(text_.data() + stretch, count, a_, b_, c_, masks_);
+    for (std::size_t k = (count + 63) / 64; k < kBlocks; ++k) masks_[k] = 0;
   }
 
   std::string_view text_;
   char a_;
   char b_;
   char c_;
-  std::size_t block_ = static_cast<std::size_t>(-1);  // the 64 bytes `mask_` is of
-  std::uint64_t mask_ = 0;
+  std::size_t stretch_ = static_cast<std::size_t>(-1);  // the bytes `masks_` are of
+  std::uint64_t masks_[kBlocks];
 };
 
 // The place of the first byte at or after `at` that is not printable ASCII (code 32 to 126);

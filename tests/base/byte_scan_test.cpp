@@ -53,12 +53,40 @@ TEST(FirstOfEither, AgreesWithAPlainLookOverRandomTexts) {
   }
 }
 
+TEST(FirstOfEither, FindsTheFirstOfTheTwoThroughLongTexts) {
+  // Long enough to be looked through 32 bytes at a time where the processor can: one byte of the
+  // two at each place in turn near the blocks' edges and the end, looked for from before it.
+  for (const std::size_t size : {511, 512, 513, 700, 2100}) {
+    for (std::size_t place = 0; place <= size; place += (place % 32 < 2 || place % 32 > 29) ? 1 : 7) {
+      for (const char put : {'z', 'Z'}) {
+        std::string text(size, 'a');
+        if (place < size) text[place] = put;
+        for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{31}, place, place + 1}) {
+          ASSERT_EQ(FirstOfEither(text, from, 'z', 'Z'), Plainly(text, from, 'z', 'Z'))
+              << "size " << size << ", byte at " << place << ", from " << from;
+        }
+      }
+    }
+  }
+  std::mt19937 random(512);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(512 + random() % 3000, '.');
+    for (char& c : text) {
+      if (random() % 700 == 0) c = random() % 2 == 0 ? '\x82' : '\x90';
+    }
+    const std::size_t from = random() % 200;
+    ASSERT_EQ(FirstOfEither(text, from, '\x82', '\x90'), Plainly(text, from, '\x82', '\x90'));
+  }
+}
+
 TEST(AnyOfScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
   std::mt19937 random(64);
   for (int round = 0; round < 3000; ++round) {
-    // Texts of up to a few blocks, sparse or dense in the two bytes.
-    const std::size_t size = random() % 300;
-    const unsigned every = 1 + random() % 40;
+    // Texts of up to a few blocks, or of a few of the 4 KiB stretches the masks are made for,
+    // dense or sparse in the bytes (none at all in a stretch, now and then).
+    const bool long_ = round % 4 == 0;
+    const std::size_t size = random() % (long_ ? 13000 : 300);
+    const unsigned every = 1 + random() % (long_ && round % 8 == 0 ? 6000 : 40);
     std::string text(size, 'x');
     for (char& c : text) {
       if (random() % every == 0) c = "\r\n\x1a"[random() % 3];
@@ -69,7 +97,45 @@ TEST(AnyOfScanner, GivesWhatALookFromEachPlaceGivesCallAfterCall) {
       const std::size_t found = scanner.NextFrom(at);
       ASSERT_EQ(found, std::min(Plainly(text, at, '\r', '\n'), Plainly(text, at, '\x1a', '\x1a')))
           << "round " << round << ", from " << at;
-      at = found + 1 + (random() % 8 == 0 ? random() % 130 : 0);
+      at = found + 1 + (random() % 8 == 0 ? random() % (long_ ? 5000 : 130) : 0);
+    }
+  }
+}
+
+TEST(AnyOfScanner, GoesOnAcrossTheStretchesItsMasksAreMadeFor) {
+  // The bytes at and around the edges of the 4 KiB stretches, each set alone and in runs, walked
+  // from just past each place found, as the line cut walks them.
+  for (const std::size_t edge : {4096, 8192}) {
+    for (std::size_t first = edge - 3; first <= edge + 2; ++first) {
+      for (std::size_t run = 1; run <= 3; ++run) {
+        std::string text(edge + 300, 'x');
+        for (std::size_t i = first; i < first + run; ++i) text[i] = '\n';
+        text[10] = '\r';
+        AnyOfScanner scanner(text, '\r', '\n', '\x1a');
+        for (std::size_t at = 0; at <= text.size();) {
+          const std::size_t found = scanner.NextFrom(at);
+          ASSERT_EQ(found, Plainly(text, at, '\r', '\n')) << "edge " << edge << ", first " << first
+                                                             << ", run " << run << ", from " << at;
+          at = found + 1;
+        }
+      }
+    }
+  }
+}
+
+TEST(MasksOfAnyOf, MarkEveryByteOfTheThreeAndNoOtherWhateverTheCount) {
+  std::mt19937 random(4096);
+  for (int round = 0; round < 500; ++round) {
+    const std::size_t count = random() % 4097;
+    std::string text(count + 64, 'x');  // bytes past the count that must not be marked
+    for (char& c : text) c = "xyz\r\n\x1a"[random() % 6];
+    std::uint64_t masks[64];
+    for (std::uint64_t& mask : masks) mask = ~std::uint64_t{0};
+    MasksOfAnyOf(text.data(), count, '\r', '\n', '\x1a', masks);
+    for (std::size_t i = 0; i < 64 * ((count + 63) / 64); ++i) {
+      const bool marked = (masks[i / 64] >> (i % 64) & 1) != 0;
+      const bool wanted = i < count && (text[i] == '\r' || text[i] == '\n' || text[i] == '\x1a');
+      ASSERT_EQ(marked, wanted) << "byte " << i << " of " << count;
     }
   }
 }
