@@ -83,26 +83,6 @@ __attribute__((target("avx2"))) std::size_t FirstOfEitherWithAvx2(std::string_vi
 }
 #endif
 
-// The first of two bytes with what the inline look uses: sixteen bytes at a time, or one.
-std::size_t FirstOfEitherNear(std::string_view text, std::size_t at, char a, char b) {
-  const char* const data = text.data();
-#if defined(__SSE2__)
-  const __m128i wantA = _mm_set1_epi8(a);
-  const __m128i wantB = _mm_set1_epi8(b);
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB));
-    if (const int mask = _mm_movemask_epi8(either); mask != 0) {
-      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-  }
-#endif
-  for (; at < text.size(); ++at) {
-    if (data[at] == a || data[at] == b) return at;
-  }
-  return text.size();
-}
-
 using FarLook = std::size_t (*)(std::string_view, std::size_t, char, char);
 
 FarLook ChooseFarLook() {
@@ -110,7 +90,7 @@ FarLook ChooseFarLook() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return FirstOfEitherWithAvx2;
 #endif
-  return FirstOfEitherNear;
+  return FirstOfTwoNear;
 }
 
 using MaskMaker = void (*)(const char*, std::size_t, char, char, char, std::uint64_t*);
@@ -125,7 +105,7 @@ MaskMaker ChooseMaskMaker() {
 
 }  // namespace
 
-std::size_t FirstOfEitherFar(std::string_view text, std::size_t at, char a, char b) {
+std::size_t FirstOfTwoFar(std::string_view text, std::size_t at, char a, char b) {
   static const FarLook look = ChooseFarLook();
   return look(text, at, a, b);
 }

@@ -16,21 +16,12 @@
 
 namespace newskit {
 
-// FirstOfEither over a long stretch, with AVX2 where the processor has it.
-std::size_t FirstOfEitherFar(std::string_view text, std::size_t at, char a, char b);
-
-// The place of the first byte at or after `at` that is `a` or `b`; text.size() when there is none.
-inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, char b) {
-  if (a != b && at < text.size() && text.size() - at >= 512) return FirstOfEitherFar(text, at, a, b);
-  if (a == b) {
-    const void* found = at < text.size() ? std::memchr(text.data() + at, a, text.size() - at) : nullptr;
-    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                            : text.size();
-  }
+// FirstOfEither of two bytes that differ: sixteen bytes at a time with SSE2, else one.
+inline std::size_t FirstOfTwoNear(std::string_view text, std::size_t at, char a, char b) {
   const char* const data = text.data();
   const std::size_t size = text.size();
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: both comparisons at once, the lowest set bit of the mask the place.
+  // Both comparisons at once, the lowest set bit of the mask the place.
   const __m128i wantA = _mm_set1_epi8(a);
   const __m128i wantB = _mm_set1_epi8(b);
   for (; at + 16 <= size; at += 16) {
@@ -45,6 +36,20 @@ inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, 
     if (data[at] == a || data[at] == b) return at;
   }
   return size;
+}
+
+// The same over a long stretch: 32 bytes at a time with AVX2 where the processor has it.
+std::size_t FirstOfTwoFar(std::string_view text, std::size_t at, char a, char b);
+
+// The place of the first byte at or after `at` that is `a` or `b`; text.size() when there is none.
+inline std::size_t FirstOfEither(std::string_view text, std::size_t at, char a, char b) {
+  if (a == b) {
+    const void* found = at < text.size() ? std::memchr(text.data() + at, a, text.size() - at) : nullptr;
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                            : text.size();
+  }
+  if (at < text.size() && text.size() - at >= 512) return FirstOfTwoFar(text, at, a, b);
+  return FirstOfTwoNear(text, at, a, b);
 }
 
 // The masks of the bytes of data[0, count) (count at most 4096) equal to a, b or c: bit i of
