@@ -16,7 +16,6 @@ namespace newskit::dos {
 
 namespace {
 
-
 // How much of a file is read at a time.
 constexpr std::size_t kReadBlock = 64 * 1024;
 
@@ -127,7 +126,7 @@ bool TextFileReader::ReadLine(std::string& line) {
   }
 }
 
-// The first Ctrl+Z ends the text, as it ends a file: the text after it is never looked at.
+// The first Ctrl+Z ends the text, as it ends a file: no line is cut after it.
 TextLines::TextLines(std::string_view bytes)
     : bytes_(bytes), end_(bytes.size()), lineEnds_(bytes, '\r', '\n', kCtrlZ) {}
 

@@ -82,22 +82,14 @@ std::vector<LineHit> FirstHitsOfLines(const SectionFile& file, const FindText& t
   std::size_t line = 0;
   for (std::size_t at = text.NextPossibleAt(bytes, 0); at < bytes.size();) {
     // The first line from `line` on that ends after `at`: looked for in steps that double, as
-    // it is most often a few lines on, then halved to it.
+    // it is most often a few lines on, then halved to it; the lines before `low` end at or before `at`.
     std::size_t low = line;
-    std::size_t high = file.LineCount();
-    if (low < high) {
-      if (end(low) > at) {
-        high = low + 1;
-      } else {
-        std::size_t probe = low + 1;
-        for (std::size_t step = 1; probe < high && end(probe) <= at; probe = low + step) {
-          low = probe;
-          step *= 2;
-        }
-        if (probe < high) high = probe + 1;  // that line ends after `at`
-        ++low;                               // that one does not
-      }
+    std::size_t high = line;
+    for (std::size_t step = 1; high < file.LineCount() && end(high) <= at; step *= 2) {
+      low = high + 1;
+      high += step;
     }
+    high = std::min(high, file.LineCount());
     while (low < high) {
       const std::size_t middle = low + (high - low) / 2;
       if (end(middle) > at) {
@@ -120,6 +112,11 @@ std::vector<LineHit> FirstHitsOfLines(const SectionFile& file, const FindText& t
 }
 
 }  // namespace
+
+HitView ViewOf(const FindHit& hit) {
+  return {hit.kind, hit.section, hit.fileName, hit.title,    hit.titleLine,
+          hit.line, hit.text,    hit.textStart, hit.span};
+}
 
 bool FindInSection(int section, const SectionFile& file, const FindText& text, const HitSink& take,
                    ArticleHits which) {

@@ -103,6 +103,9 @@ struct HitView {
 
 using HitViewSink = std::function<bool(const HitView&)>;
 
+// A kept hit seen as it was met: views into the hit, valid while it lasts.
+HitView ViewOf(const FindHit& hit);
+
 // Which hits of an article are given: its first (the lists of places found, one place an
 // article) or every line of it that holds the text, its title line first (`newskit --find`, read
 // as grep's output is), each an entry of its own at the article's place.

@@ -70,18 +70,8 @@ void AppendFindCommandLine(std::string& out, std::string_view archive, const new
 }
 
 std::string FindCommandLine(const news::FindHit& hit) {
-  news::HitView view;
-  view.kind = hit.kind;
-  view.section = hit.section;
-  view.fileName = hit.fileName;
-  view.title = hit.title;
-  view.titleLine = hit.titleLine;
-  view.line = hit.line;
-  view.text = hit.text;
-  view.textStart = hit.textStart;
-  view.span = hit.span;
   std::string line;
-  AppendFindCommandLine(line, hit.archive, view);
+  AppendFindCommandLine(line, hit.archive, news::ViewOf(hit));
   return line;
 }
 

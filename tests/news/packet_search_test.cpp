@@ -451,9 +451,7 @@ TEST_F(EveryPacketTest, AFormatterWritesEveryHitInOrderWithRefusedPacketsInTheir
         expected.push_back(Describe(hit));
         continue;
       }
-      const HitView view{hit.kind,  hit.section,   hit.fileName, hit.title, hit.titleLine,
-                         hit.line,  hit.text,      hit.textStart, hit.span};
-      FormatForTest(run, packets.at(hit.archive), view);
+      FormatForTest(run, packets.at(hit.archive), ViewOf(hit));
     }
     if (!run.empty()) expected.push_back(run);
   }
